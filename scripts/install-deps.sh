@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Installs what the build and the tests need: Debian packages first, then the
+# front end's npm packages from the lock file. Quick when nothing is missing.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(
+  cmake ninja-build pkg-config g++ make
+  libgtk-3-dev libwebkit2gtk-4.1-dev
+  libcurl4-openssl-dev nlohmann-json3-dev libicu-dev libbrotli-dev libssl-dev
+  libgtest-dev libbenchmark-dev
+  xvfb xauth dbus dbus-x11 x11-utils xdotool imagemagick
+  clang libclang-rt-14-dev
+  nodejs npm
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  echo "installing: ${missing[*]}"
+  $sudo apt-get update -q
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# npm ci only when the lock file changed since the last install.
+if [ -f frontend/package-lock.json ]; then
+  stamp=frontend/node_modules/.tavlora-lock
+  if ! cmp -s frontend/package-lock.json "$stamp" 2>/dev/null; then
+    (cd frontend && npm ci --no-audit --no-fund)
+    cp frontend/package-lock.json "$stamp"
+  fi
+fi
