@@ -218,10 +218,10 @@ TEST_F(HttpClientTest, HundredsInFlightEachMatchedToItsAnswer) {
 }
 
 TEST(HttpClientShutdown, RequestsInFlightCompleteWhenTheClientGoes) {
-  LoopbackServer server;
   std::promise<void> reached;
   std::promise<void> release;
   auto released = release.get_future().share();
+  LoopbackServer server;  // joins its threads before the promises go
   server.on("/slow", [&](const RecordedRequest&) {
     reached.set_value();
     released.wait();
