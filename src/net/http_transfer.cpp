@@ -78,7 +78,8 @@ bool build_header_lines(HttpTransfer& t, const std::optional<std::string>& cooki
       if (!append_line(list, line.c_str())) return false;
     }
   }
-  if (cookie) {
+  // A value that would break the head is never sent.
+  if (cookie && is_field_value(*cookie)) {
     line.assign("Cookie: ").append(*cookie);
     if (!append_line(list, line.c_str())) return false;
   }

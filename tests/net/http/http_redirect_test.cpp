@@ -186,5 +186,20 @@ TEST_F(RedirectTest, CookieProviderServesAndStoresEveryHop) {
   EXPECT_EQ(again->body, "csrftoken=t1; seen=1; sid=abc");
 }
 
+TEST(CookieProvider, CookieHeaderThatWouldBreakTheHeadIsNotSent) {
+  struct Fixed : CookieProvider {
+    void store_response_cookies(std::span<const std::string>, const Url&) override {}
+    std::optional<std::string> cookie_header(const Url&) override {
+      return "a=1\r\nX-Injected: 1";
+    }
+  };
+  LoopbackServer server;
+  auto client = std::move(*HttpClient::create(std::make_shared<Fixed>()));
+  ASSERT_TRUE(fetch(*client, HttpRequest("GET", url_of(server.url("/")))));
+  RecordedRequest sent = server.requests().at(0);
+  EXPECT_FALSE(sent.value("Cookie"));
+  EXPECT_FALSE(sent.value("X-Injected"));
+}
+
 }  // namespace
 }  // namespace tavlora::net
