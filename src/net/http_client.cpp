@@ -146,8 +146,8 @@ void HttpClient::Impl::finish_hop(CURL* easy, CURLcode code) {
 
   if (!t->head_complete) {
     // A URL libcurl will not take never reached the network.
-    fail(std::move(t), code == CURLE_URL_MALFORMAT ? HttpError::Kind::builder
-                                                    : HttpError::Kind::request);
+    fail(std::move(t),
+         code == CURLE_URL_MALFORMAT ? HttpError::Kind::builder : HttpError::Kind::request);
     return;
   }
   HttpResponse& response = t->response;

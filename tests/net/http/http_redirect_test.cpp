@@ -70,9 +70,8 @@ TEST_F(RedirectTest, MethodAndBodyPerStatus) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.status) + " " + c.method);
     server.clear_requests();
-    server.on("/dir/from", [&c](const RecordedRequest&) {
-      return RawResponse::redirect(c.status, "to?x=1");
-    });
+    server.on("/dir/from",
+              [&c](const RecordedRequest&) { return RawResponse::redirect(c.status, "to?x=1"); });
     HttpRequest r(c.method, url_of(server.url("/dir/from")));
     r.append_header("X-Other", "kept");
     if (c.method != "HEAD") {
@@ -189,9 +188,7 @@ TEST_F(RedirectTest, CookieProviderServesAndStoresEveryHop) {
 TEST(CookieProvider, CookieHeaderThatWouldBreakTheHeadIsNotSent) {
   struct Fixed : CookieProvider {
     void store_response_cookies(std::span<const std::string>, const Url&) override {}
-    std::optional<std::string> cookie_header(const Url&) override {
-      return "a=1\r\nX-Injected: 1";
-    }
+    std::optional<std::string> cookie_header(const Url&) override { return "a=1\r\nX-Injected: 1"; }
   };
   LoopbackServer server;
   auto client = std::move(*HttpClient::create(std::make_shared<Fixed>()));
