@@ -187,9 +187,13 @@ TEST_F(HttpClientTest, BodyCutShortAfterTheHeadIsAResponseWithFailedBody) {
   EXPECT_EQ(whole->body, "/after");
 }
 
-TEST_F(HttpClientTest, ConnectionsAreReused) {
+TEST_F(HttpClientTest, ConnectionsAreReusedAndReplacedWhenTheServerClosesThem) {
   for (int i = 0; i < 5; ++i) ASSERT_TRUE(get("/r"));
   EXPECT_EQ(server.connection_count(), 1u);
+  server.drop_connections();
+  auto after = get("/r");
+  ASSERT_TRUE(after) << error_text(after);
+  EXPECT_EQ(server.connection_count(), 2u);
 }
 
 TEST_F(HttpClientTest, HundredsInFlightEachMatchedToItsAnswer) {
