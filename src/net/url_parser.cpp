@@ -1,5 +1,6 @@
 // The basic URL parser: one pass over the input that writes the
 // serialisation as it goes and records where each component lies.
+#include <array>
 #include <cstddef>
 #include <string>
 
@@ -75,6 +76,28 @@ bool is_double_dot(std::string_view s) {
   }
 }
 
+// A set of bytes, tested by one table look-up.
+class ByteSet {
+ public:
+  constexpr explicit ByteSet(std::string_view bytes) {
+    for (char c : bytes) bits_[static_cast<unsigned char>(c)] = true;
+  }
+  constexpr bool contains(unsigned char b) const { return bits_[b]; }
+
+ private:
+  std::array<bool, 256> bits_{};
+};
+
+// The bytes that end a run of ordinary input in each state.
+constexpr ByteSet kAuthorityStops("@/?#");
+constexpr ByteSet kSpecialAuthorityStops("@/?#\\");
+constexpr ByteSet kHostStops(":/?#[]");
+constexpr ByteSet kSpecialHostStops(":/?#[]\\");
+constexpr ByteSet kPathStops("/?#");
+constexpr ByteSet kSpecialPathStops("/?#\\");
+constexpr ByteSet kOpaquePathStops("?# ");
+constexpr ByteSet kQueryStops("#");
+
 Unexpected<std::string> fail(std::string_view text) { return unexpected(std::string(text)); }
 
 }  // namespace
@@ -92,6 +115,13 @@ class UrlBuilder {
                                                               : kEof;
   }
   std::string_view rest(Index p) const { return in_.substr(static_cast<std::size_t>(p)); }
+  // Where the next byte of `stops` is from `p` on, or the end: a plain
+  // stretch of a component is then handled in one go.
+  Index find_any(Index p, const ByteSet& stops) const {
+    auto i = static_cast<std::size_t>(p);
+    while (i < in_.size() && !stops.contains(static_cast<unsigned char>(in_[i]))) ++i;
+    return static_cast<Index>(i);
+  }
   std::uint32_t size() const { return static_cast<std::uint32_t>(out().size()); }
   std::string& out() { return url_.href_; }
   const std::string& out() const { return url_.href_; }
@@ -388,6 +418,8 @@ Result<Url> UrlBuilder::run() {
           if (at_sign_seen_ && p == buffer_start_) return fail(kEmptyHost);
           p = buffer_start_ - 1;
           state = State::host;
+        } else {
+          p = find_any(p + 1, special_ ? kSpecialAuthorityStops : kAuthorityStops) - 1;
         }
         break;
 
@@ -410,6 +442,8 @@ Result<Url> UrlBuilder::run() {
           inside_brackets_ = true;
         } else if (c == ']') {
           inside_brackets_ = false;
+        } else {
+          p = find_any(p + 1, special_ ? kSpecialHostStops : kHostStops) - 1;
         }
         break;
 
@@ -514,7 +548,9 @@ Result<Url> UrlBuilder::run() {
           end_segment(c);
           begin_query_or_fragment(c, state);
         } else {
-          append_percent_encoded(segment_, static_cast<unsigned char>(c), path_set);
+          Index end = find_any(p + 1, special_ ? kSpecialPathStops : kPathStops);
+          append_percent_encoded(segment_, in_.substr(p, end - p), path_set);
+          p = end - 1;
         }
         break;
 
@@ -527,7 +563,9 @@ Result<Url> UrlBuilder::run() {
           int next = at(p + 1);
           out() += (next == '?' || next == '#') ? "%20" : " ";
         } else if (c != kEof) {
-          append_percent_encoded(out(), static_cast<unsigned char>(c), c0_control_set);
+          Index end = find_any(p + 1, kOpaquePathStops);
+          append_percent_encoded(out(), in_.substr(p, end - p), c0_control_set);
+          p = end - 1;
         }
         break;
 
@@ -536,13 +574,18 @@ Result<Url> UrlBuilder::run() {
           start_fragment();
           state = State::fragment;
         } else if (c != kEof) {
-          append_percent_encoded(out(), static_cast<unsigned char>(c),
+          Index end = find_any(p + 1, kQueryStops);
+          append_percent_encoded(out(), in_.substr(p, end - p),
                                  special_ ? special_query_set : query_set);
+          p = end - 1;
         }
         break;
 
       case State::fragment:
-        if (c != kEof) append_percent_encoded(out(), static_cast<unsigned char>(c), fragment_set);
+        if (c != kEof) {
+          append_percent_encoded(out(), in_.substr(p), fragment_set);
+          p = n - 1;
+        }
         break;
     }
     if (p == n) break;

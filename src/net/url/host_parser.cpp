@@ -48,7 +48,9 @@ Result<Host> parse_host(std::string_view input, bool special) {
   if (!special) return parse_opaque_host(input);
   if (input.empty()) return unexpected(std::string(kEmptyHost));
 
-  auto ascii = domain_to_ascii(percent_decode(input));
+  // Most hosts hold no escape; they skip the decoded copy.
+  auto ascii = input.find('%') == std::string_view::npos ? domain_to_ascii(input)
+                                                          : domain_to_ascii(percent_decode(input));
   if (!ascii) return unexpected(std::string(kInvalidIdn));
   for (char c : *ascii) {
     if (is_forbidden_domain_byte(static_cast<unsigned char>(c))) {

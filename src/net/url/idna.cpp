@@ -45,8 +45,8 @@ bool needs_uts46(std::string_view domain) {
 std::optional<std::string> domain_to_ascii(std::string_view domain) {
   std::string out;
   if (!needs_uts46(domain)) {
-    out.reserve(domain.size());
-    for (char c : domain) out += to_ascii_lower(c);
+    out.resize(domain.size());
+    for (std::size_t i = 0; i < domain.size(); ++i) out[i] = to_ascii_lower(domain[i]);
   } else {
     const UIDNA* idna = uts46();
     if (!idna) return std::nullopt;

@@ -47,7 +47,7 @@ std::string_view clean_input(std::string_view input, std::string& storage) {
   for (; i < input.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(input[i]);
     if (c < 0x80) {
-      if (is_tab_or_newline(input[i])) break;
+      if (c <= '\r' && is_tab_or_newline(input[i])) break;
       continue;
     }
     std::size_t bad = 0;
