@@ -20,7 +20,8 @@ class Url {
   // texts: "empty host", "invalid international domain name",
   // "invalid port number", "invalid IPv4 address", "invalid IPv6 address",
   // "invalid domain character", "relative URL without a base",
-  // "relative URL with a cannot-be-a-base base".
+  // "relative URL with a cannot-be-a-base base"; or "URL too long" past some
+  // 450 MB, which the component offsets cannot address.
   static Result<Url> parse(std::string_view input, const Url* base = nullptr);
 
   const std::string& href() const { return href_; }

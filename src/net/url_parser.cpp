@@ -595,6 +595,9 @@ Result<Url> UrlBuilder::run() {
 }
 
 Result<Url> Url::parse(std::string_view input, const Url* base) {
+  // Offsets are 32-bit; a byte grows to at most nine (U+FFFD, encoded).
+  std::size_t base_size = base ? base->href_.size() : 0;
+  if (input.size() > (kNone - 64 - base_size) / 9) return fail(kTooLong);
   std::string storage;
   return UrlBuilder(clean_input(input, storage), base).run();
 }

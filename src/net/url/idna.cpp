@@ -2,6 +2,8 @@
 
 #include <unicode/uidna.h>
 
+#include <climits>
+#include <cstdint>
 #include <memory>
 
 #include "net/url/ascii.h"
@@ -49,7 +51,8 @@ std::optional<std::string> domain_to_ascii(std::string_view domain) {
     for (std::size_t i = 0; i < domain.size(); ++i) out[i] = to_ascii_lower(domain[i]);
   } else {
     const UIDNA* idna = uts46();
-    if (!idna) return std::nullopt;
+    // ICU counts in 32-bit lengths.
+    if (!idna || domain.size() > INT32_MAX / 8) return std::nullopt;
     out.resize(domain.size() * 4 + 64);
     for (int attempt = 0; attempt < 2; ++attempt) {
       UErrorCode status = U_ZERO_ERROR;
