@@ -1,11 +1,11 @@
 // The basic URL parser: one pass over the input that writes the
 // serialisation as it goes and records where each component lies.
-#include <array>
 #include <cstddef>
 #include <string>
 
 #include "net/url.h"
 #include "net/url/ascii.h"
+#include "net/url/byte_set.h"
 #include "net/url/failure.h"
 #include "net/url/host_parser.h"
 #include "net/url/input_cleaning.h"
@@ -76,18 +76,6 @@ bool is_double_dot(std::string_view s) {
   }
 }
 
-// A set of bytes, tested by one table look-up.
-class ByteSet {
- public:
-  constexpr explicit ByteSet(std::string_view bytes) {
-    for (char c : bytes) bits_[static_cast<unsigned char>(c)] = true;
-  }
-  constexpr bool contains(unsigned char b) const { return bits_[b]; }
-
- private:
-  std::array<bool, 256> bits_{};
-};
-
 // The bytes that end a run of ordinary input in each state.
 constexpr ByteSet kAuthorityStops("@/?#");
 constexpr ByteSet kSpecialAuthorityStops("@/?#\\");
@@ -126,13 +114,18 @@ class UrlBuilder {
   std::string& out() { return url_.href_; }
   const std::string& out() const { return url_.href_; }
   std::string_view scheme() const { return std::string_view(url_.href_).substr(0, url_.scheme_end_); }
+  std::string_view host() const {
+    return std::string_view(url_.href_).substr(url_.host_start_, url_.host_end_ - url_.host_start_);
+  }
   std::string_view path() const {
     return std::string_view(url_.href_).substr(url_.path_start_);
   }
 
   void set_scheme(std::string_view scheme);
   void end_scheme();
-  void set_host(const Host& host);
+  void begin_authority();
+  void end_host(HostKind kind);
+  Result<void> set_host(std::string_view input);
   void copy_authority(const Url& from);
   void copy_query(const Url& from);
   bool inherit_from_base(int c, State& state);
@@ -140,10 +133,9 @@ class UrlBuilder {
   void start_query();
   void start_fragment();
   void shorten_path();
+  void begin_segment();
   void end_segment(int c);
-  Result<Host> parse_host_buffer(Index p) const {
-    return url::parse_host(in_.substr(buffer_start_, p - buffer_start_), special_);
-  }
+  std::string_view buffer(Index p) const { return in_.substr(buffer_start_, p - buffer_start_); }
   void finish();
 
   std::string_view in_;
@@ -156,7 +148,8 @@ class UrlBuilder {
   bool password_token_seen_ = false;
   std::string username_;
   std::string password_;
-  std::string segment_;
+  // Where the "/" of the path segment being read stands in the output.
+  std::optional<std::uint32_t> segment_start_;
 };
 
 void UrlBuilder::set_scheme(std::string_view scheme) {
@@ -171,7 +164,8 @@ void UrlBuilder::end_scheme() {
   url_.username_end_ = url_.host_start_ = url_.host_end_ = url_.path_start_ = size();
 }
 
-void UrlBuilder::set_host(const Host& host) {
+// Writes "//" and the credentials; the host follows.
+void UrlBuilder::begin_authority() {
   out().resize(url_.scheme_end_ + 1);
   out() += "//";
   out() += username_;
@@ -182,10 +176,20 @@ void UrlBuilder::set_host(const Host& host) {
   }
   if (!username_.empty() || !password_.empty()) out() += '@';
   url_.host_start_ = size();
-  out() += host.text;
+}
+
+void UrlBuilder::end_host(HostKind kind) {
   url_.host_end_ = url_.path_start_ = size();
-  url_.host_kind_ = host.kind;
+  url_.host_kind_ = kind;
   url_.port_.reset();
+}
+
+Result<void> UrlBuilder::set_host(std::string_view input) {
+  begin_authority();
+  auto kind = append_host(out(), input, special_);
+  if (!kind) return unexpected(std::move(kind.error()));
+  end_host(*kind);
+  return {};
 }
 
 void UrlBuilder::copy_authority(const Url& from) {
@@ -251,19 +255,25 @@ void UrlBuilder::shorten_path() {
 
 void UrlBuilder::end_segment(int c) {
   bool slash = c == '/' || (special_ && c == '\\');
-  if (is_double_dot(segment_)) {
+  std::uint32_t start = *segment_start_;
+  segment_start_.reset();
+  std::string_view segment = std::string_view(out()).substr(start + 1);
+  if (is_double_dot(segment)) {
+    out().resize(start);
     shorten_path();
     if (!slash) out() += '/';
-  } else if (is_single_dot(segment_)) {
+  } else if (is_single_dot(segment)) {
+    out().resize(start);
     if (!slash) out() += '/';
-  } else {
-    if (path().empty() && is_windows_drive_letter(segment_) && scheme() == "file") {
-      segment_[1] = ':';
-    }
-    out() += '/';
-    out() += segment_;
+  } else if (start == url_.path_start_ && is_windows_drive_letter(segment) &&
+             scheme() == "file") {
+    out()[start + 2] = ':';
   }
-  segment_.clear();
+}
+
+void UrlBuilder::begin_segment() {
+  segment_start_ = size();
+  out() += '/';
 }
 
 void UrlBuilder::finish() {
@@ -426,16 +436,12 @@ Result<Url> UrlBuilder::run() {
       case State::host:
         if (c == ':' && !inside_brackets_) {
           if (p == buffer_start_) return fail(kEmptyHost);
-          auto host = parse_host_buffer(p);
-          if (!host) return unexpected(std::move(host.error()));
-          set_host(*host);
+          if (auto set = set_host(buffer(p)); !set) return unexpected(std::move(set.error()));
           buffer_start_ = p + 1;
           state = State::port;
         } else if (c == kEof || c == '/' || c == '?' || c == '#' || (special_ && c == '\\')) {
           if (special_ && p == buffer_start_) return fail(kEmptyHost);
-          auto host = parse_host_buffer(p);
-          if (!host) return unexpected(std::move(host.error()));
-          set_host(*host);
+          if (auto set = set_host(buffer(p)); !set) return unexpected(std::move(set.error()));
           state = State::path_start;
           --p;
         } else if (c == '[') {
@@ -473,7 +479,8 @@ Result<Url> UrlBuilder::run() {
 
       case State::file:
         if (out().empty()) set_scheme("file");
-        set_host(Host{});
+        begin_authority();
+        end_host(HostKind::empty);
         if (c == '/' || c == '\\') {
           state = State::file_slash;
         } else if (base_ && base_->scheme() == "file") {
@@ -515,19 +522,21 @@ Result<Url> UrlBuilder::run() {
 
       case State::file_host:
         if (c == kEof || c == '/' || c == '\\' || c == '?' || c == '#') {
-          std::string_view buffer = in_.substr(buffer_start_, p - buffer_start_);
+          std::string_view text = buffer(p);
           --p;
-          if (is_windows_drive_letter(buffer)) {
+          if (is_windows_drive_letter(text)) {
             // The drive letter was no host: it starts the path.
-            segment_ = buffer;
+            begin_segment();
+            out() += text;
             state = State::path;
-          } else if (buffer.empty()) {
+          } else if (text.empty()) {
             state = State::path_start;
           } else {
-            auto host = url::parse_host(buffer, true);
-            if (!host) return unexpected(std::move(host.error()));
-            if (host->text == "localhost") host->text.clear(), host->kind = HostKind::empty;
-            set_host(*host);
+            if (auto set = set_host(text); !set) return unexpected(std::move(set.error()));
+            if (host() == "localhost") {
+              out().resize(url_.host_start_);
+              end_host(HostKind::empty);
+            }
             state = State::path_start;
           }
         }
@@ -544,13 +553,14 @@ Result<Url> UrlBuilder::run() {
         break;
 
       case State::path:
+        if (!segment_start_) begin_segment();
         if (c == kEof || c == '/' || (special_ && c == '\\') || c == '?' || c == '#') {
           end_segment(c);
           begin_query_or_fragment(c, state);
         } else {
-          Index end = find_any(p + 1, special_ ? kSpecialPathStops : kPathStops);
-          append_percent_encoded(segment_, in_.substr(p, end - p), path_set);
-          p = end - 1;
+          p += append_percent_encoded_until(out(), rest(p),
+                                            special_ ? kSpecialPathStops : kPathStops, path_set);
+          --p;
         }
         break;
 
@@ -563,9 +573,8 @@ Result<Url> UrlBuilder::run() {
           int next = at(p + 1);
           out() += (next == '?' || next == '#') ? "%20" : " ";
         } else if (c != kEof) {
-          Index end = find_any(p + 1, kOpaquePathStops);
-          append_percent_encoded(out(), in_.substr(p, end - p), c0_control_set);
-          p = end - 1;
+          p += append_percent_encoded_until(out(), rest(p), kOpaquePathStops, c0_control_set);
+          --p;
         }
         break;
 
@@ -574,10 +583,9 @@ Result<Url> UrlBuilder::run() {
           start_fragment();
           state = State::fragment;
         } else if (c != kEof) {
-          Index end = find_any(p + 1, kQueryStops);
-          append_percent_encoded(out(), in_.substr(p, end - p),
-                                 special_ ? special_query_set : query_set);
-          p = end - 1;
+          p += append_percent_encoded_until(out(), rest(p), kQueryStops,
+                                            special_ ? special_query_set : query_set);
+          --p;
         }
         break;
 

@@ -44,33 +44,32 @@ bool needs_uts46(std::string_view domain) {
 
 }  // namespace
 
-std::optional<std::string> domain_to_ascii(std::string_view domain) {
-  std::string out;
+bool append_domain_to_ascii(std::string& out, std::string_view domain) {
+  const std::size_t start = out.size();
   if (!needs_uts46(domain)) {
-    out.resize(domain.size());
-    for (std::size_t i = 0; i < domain.size(); ++i) out[i] = to_ascii_lower(domain[i]);
-  } else {
-    const UIDNA* idna = uts46();
-    // ICU counts in 32-bit lengths.
-    if (!idna || domain.size() > INT32_MAX / 8) return std::nullopt;
-    out.resize(domain.size() * 4 + 64);
-    for (int attempt = 0; attempt < 2; ++attempt) {
-      UErrorCode status = U_ZERO_ERROR;
-      UIDNAInfo info = UIDNA_INFO_INITIALIZER;
-      int32_t length =
-          uidna_nameToASCII_UTF8(idna, domain.data(), static_cast<int32_t>(domain.size()),
-                                 out.data(), static_cast<int32_t>(out.size()), &info, &status);
-      if (status == U_BUFFER_OVERFLOW_ERROR && attempt == 0) {
-        out.resize(static_cast<std::size_t>(length));
-        continue;
-      }
-      if (U_FAILURE(status) || (info.errors & ~kIgnoredErrors) != 0) return std::nullopt;
-      out.resize(static_cast<std::size_t>(length));
-      break;
-    }
+    out.resize(start + domain.size());
+    for (std::size_t i = 0; i < domain.size(); ++i) out[start + i] = to_ascii_lower(domain[i]);
+    return !domain.empty();
   }
-  if (out.empty()) return std::nullopt;
-  return out;
+  const UIDNA* idna = uts46();
+  // ICU counts in 32-bit lengths.
+  if (!idna || domain.size() > INT32_MAX / 8) return false;
+  auto capacity = static_cast<int32_t>(domain.size() * 4 + 64);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    out.resize(start + static_cast<std::size_t>(capacity));
+    UErrorCode status = U_ZERO_ERROR;
+    UIDNAInfo info = UIDNA_INFO_INITIALIZER;
+    int32_t length = uidna_nameToASCII_UTF8(idna, domain.data(), static_cast<int32_t>(domain.size()),
+                                            out.data() + start, capacity, &info, &status);
+    if (status == U_BUFFER_OVERFLOW_ERROR && attempt == 0) {
+      capacity = length;
+      continue;
+    }
+    if (U_FAILURE(status) || (info.errors & ~kIgnoredErrors) != 0) return false;
+    out.resize(start + static_cast<std::size_t>(length));
+    return length > 0;
+  }
+  return false;
 }
 
 }  // namespace tavlora::net::url

@@ -51,17 +51,26 @@ void append_percent_encoded(std::string& out, unsigned char byte, EncodeSet set)
   }
 }
 
-void append_percent_encoded(std::string& out, std::string_view bytes, EncodeSet set) {
+std::size_t append_percent_encoded_until(std::string& out, std::string_view bytes,
+                                         const ByteSet& stops, EncodeSet set) {
   std::size_t run = 0;  // copy unencoded stretches in one go
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
+  std::size_t i = 0;
+  for (; i < bytes.size(); ++i) {
     unsigned char b = static_cast<unsigned char>(bytes[i]);
+    if (stops.contains(b)) break;
     if (kSets[b] & set) {
       out.append(bytes.substr(run, i - run));
       append_hex_escape(out, b);
       run = i + 1;
     }
   }
-  out.append(bytes.substr(run));
+  out.append(bytes.substr(run, i - run));
+  return i;
+}
+
+void append_percent_encoded(std::string& out, std::string_view bytes, EncodeSet set) {
+  static constexpr ByteSet kNoStops("");
+  append_percent_encoded_until(out, bytes, kNoStops, set);
 }
 
 std::string percent_decode(std::string_view input) {
