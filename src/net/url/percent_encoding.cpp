@@ -93,15 +93,22 @@ std::string percent_decode(std::string_view input) {
 namespace tavlora::net {
 
 void append_form_urlencoded(std::string& out, std::string_view bytes) {
-  for (char c : bytes) {
-    if (url::is_ascii_alphanumeric(c) || c == '*' || c == '-' || c == '.' || c == '_') {
-      out += c;
-    } else if (c == ' ') {
+  static constexpr url::ByteSet kKept(
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789*-._");
+  out.reserve(out.size() + bytes.size());
+  std::size_t run = 0;  // copy kept stretches in one go
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    auto b = static_cast<unsigned char>(bytes[i]);
+    if (kKept.contains(b)) continue;
+    out.append(bytes.substr(run, i - run));
+    if (b == ' ') {
       out += '+';
     } else {
-      url::append_hex_escape(out, static_cast<unsigned char>(c));
+      url::append_hex_escape(out, b);
     }
+    run = i + 1;
   }
+  out.append(bytes.substr(run));
 }
 
 }  // namespace tavlora::net
