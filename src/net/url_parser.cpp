@@ -9,6 +9,7 @@
 #include "net/url/failure.h"
 #include "net/url/host_parser.h"
 #include "net/url/input_cleaning.h"
+#include "net/url/path_segment.h"
 #include "net/url/percent_encoding.h"
 #include "net/url/special_scheme.h"
 
@@ -42,39 +43,6 @@ enum class State {
   query,
   fragment,
 };
-
-bool is_windows_drive_letter(std::string_view s) {
-  return s.size() == 2 && is_ascii_alpha(s[0]) && (s[1] == ':' || s[1] == '|');
-}
-
-bool is_normalized_windows_drive_letter(std::string_view s) {
-  return is_windows_drive_letter(s) && s[1] == ':';
-}
-
-bool starts_with_windows_drive_letter(std::string_view s) {
-  if (s.size() < 2 || !is_windows_drive_letter(s.substr(0, 2))) return false;
-  if (s.size() == 2) return true;
-  char c = s[2];
-  return c == '/' || c == '\\' || c == '?' || c == '#';
-}
-
-bool is_single_dot(std::string_view s) {
-  return s == "." || (s.size() == 3 && s[0] == '%' && s[1] == '2' && (s[2] | 0x20) == 'e');
-}
-
-bool is_double_dot(std::string_view s) {
-  switch (s.size()) {
-    case 2:
-      return s == "..";
-    case 4:
-      return (s[0] == '.' && is_single_dot(s.substr(1))) ||
-             (s[3] == '.' && is_single_dot(s.substr(0, 3)));
-    case 6:
-      return is_single_dot(s.substr(0, 3)) && is_single_dot(s.substr(3));
-    default:
-      return false;
-  }
-}
 
 // The bytes that end a run of ordinary input in each state.
 constexpr ByteSet kAuthorityStops("@/?#");

@@ -16,25 +16,20 @@ constexpr std::array<std::uint8_t, 256> make_table() {
   for (int b = 0; b < 256; ++b) {
     if (b < 0x20 || b > 0x7E) t[b] = 0xFF;
   }
-  // Each set below includes the ones after it in this list.
-  const std::uint8_t from_fragment = fragment_set;
-  const std::uint8_t from_query = query_set | special_query_set | path_set |
-                                  userinfo_set | component_set;
-  add(" \"<>", from_fragment | from_query);
-  add("`", from_fragment | path_set | userinfo_set | component_set);
-  add("#", from_query);
+  // The query set grows into the path set, and that into the userinfo set.
+  constexpr std::uint8_t query_and_up = query_set | special_query_set | path_set | userinfo_set;
+  add(" \"<>", fragment_set | query_and_up);
+  add("#", query_and_up);
   add("'", special_query_set);
-  add("?^{}", path_set | userinfo_set | component_set);
-  add("/:;=@[\\]|", userinfo_set | component_set);
-  add("$%&+,", component_set);
+  add("`", fragment_set | path_set | userinfo_set);
+  add("?^{}", path_set | userinfo_set);
+  add("/:;=@[\\]|", userinfo_set);
   return t;
 }
 
 constexpr std::array<std::uint8_t, 256> kSets = make_table();
 
 }  // namespace
-
-bool in_encode_set(unsigned char byte, EncodeSet set) { return kSets[byte] & set; }
 
 void append_hex_escape(std::string& out, unsigned char byte) {
   static constexpr char kHex[] = "0123456789ABCDEF";

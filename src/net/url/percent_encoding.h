@@ -18,10 +18,7 @@ enum EncodeSet : std::uint8_t {
   special_query_set = 1 << 3,
   path_set = 1 << 4,
   userinfo_set = 1 << 5,
-  component_set = 1 << 6,
 };
-
-bool in_encode_set(unsigned char byte, EncodeSet set);
 
 // Appends `bytes` with every byte of `set` written as "%XX".
 void append_percent_encoded(std::string& out, std::string_view bytes, EncodeSet set);
