@@ -55,9 +55,11 @@ class Url {
 
   std::string href_;
   std::uint32_t scheme_end_ = 0;    // index of ":"
-  std::uint32_t username_end_ = 0;
+  // Without a host these four sit just after ":". A "/." that keeps a path
+  // beginning "//" from reading as a host lies before path_start_.
+  std::uint32_t username_end_ = 0;  // index of ":" before a password, or "@"
   std::uint32_t host_start_ = 0;
-  std::uint32_t host_end_ = 0;
+  std::uint32_t host_end_ = 0;  // index of ":" before a port, or the path
   std::uint32_t path_start_ = 0;
   std::uint32_t query_start_ = kNone;     // index of "?"
   std::uint32_t fragment_start_ = kNone;  // index of "#"
