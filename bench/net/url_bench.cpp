@@ -33,7 +33,10 @@ int main() {
       "http://[::1]:8000/api/v1/classes/42/attendance?date=2024-09-01",
   };
   const std::vector<std::string> relative = {
-      "auth/csrf/", "students/?page=2", "../v2/teachers/17/", "classes/42/grades?term=1#t",
+      "auth/csrf/",
+      "students/?page=2",
+      "../v2/teachers/17/",
+      "classes/42/grades?term=1#t",
   };
   auto base = Url::parse("http://127.0.0.1:8000/api/v1/");
   std::size_t abs_bytes = 0, rel_bytes = 0;

@@ -54,7 +54,7 @@ class Url {
   std::uint32_t path_end() const;
 
   std::string href_;
-  std::uint32_t scheme_end_ = 0;    // index of ":"
+  std::uint32_t scheme_end_ = 0;  // index of ":"
   // Without a host these four sit just after ":". A "/." that keeps a path
   // beginning "//" from reading as a host lies before path_start_.
   std::uint32_t username_end_ = 0;  // index of ":" before a password, or "@"

@@ -81,13 +81,13 @@ class UrlBuilder {
   std::uint32_t size() const { return static_cast<std::uint32_t>(out().size()); }
   std::string& out() { return url_.href_; }
   const std::string& out() const { return url_.href_; }
-  std::string_view scheme() const { return std::string_view(url_.href_).substr(0, url_.scheme_end_); }
+  std::string_view scheme() const {
+    return std::string_view(url_.href_).substr(0, url_.scheme_end_);
+  }
   std::string_view host() const {
     return std::string_view(url_.href_).substr(url_.host_start_, url_.host_end_ - url_.host_start_);
   }
-  std::string_view path() const {
-    return std::string_view(url_.href_).substr(url_.path_start_);
-  }
+  std::string_view path() const { return std::string_view(url_.href_).substr(url_.path_start_); }
 
   void set_scheme(std::string_view scheme);
   void end_scheme();
@@ -233,8 +233,7 @@ void UrlBuilder::end_segment(int c) {
   } else if (is_single_dot(segment)) {
     out().resize(start);
     if (!slash) out() += '/';
-  } else if (start == url_.path_start_ && is_windows_drive_letter(segment) &&
-             scheme() == "file") {
+  } else if (start == url_.path_start_ && is_windows_drive_letter(segment) && scheme() == "file") {
     out()[start + 2] = ':';
   }
 }
@@ -272,8 +271,8 @@ Result<Url> UrlBuilder::run() {
         break;
 
       case State::scheme:
-        if (c != kEof && (is_ascii_alphanumeric(static_cast<char>(c)) || c == '+' || c == '-' ||
-                          c == '.')) {
+        if (c != kEof &&
+            (is_ascii_alphanumeric(static_cast<char>(c)) || c == '+' || c == '-' || c == '.')) {
           out() += to_ascii_lower(static_cast<char>(c));
         } else if (c == ':') {
           end_scheme();
@@ -574,6 +573,8 @@ Result<Url> Url::parse(std::string_view input, const Url* base) {
   // Offsets are 32-bit; a byte grows to at most nine (U+FFFD, encoded).
   std::size_t base_size = base ? base->href_.size() : 0;
   if (input.size() > (kNone - 64 - base_size) / 9) return fail(kTooLong);
+  // A default-constructed Url holds no URL and can serve as no base.
+  if (base && base->href_.empty()) base = nullptr;
   std::string storage;
   return UrlBuilder(clean_input(input, storage), base).run();
 }

@@ -57,8 +57,9 @@ std::size_t skip_plain_ascii(std::string_view s) {
 }  // namespace
 
 std::string_view clean_input(std::string_view input, std::string& storage) {
-  while (!input.empty() && static_cast<unsigned char>(input.front()) <= 0x20) input.remove_prefix(1);
-  while (!input.empty() && static_cast<unsigned char>(input.back()) <= 0x20) input.remove_suffix(1);
+  auto c0_or_space = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
+  while (!input.empty() && c0_or_space(input.front())) input.remove_prefix(1);
+  while (!input.empty() && c0_or_space(input.back())) input.remove_suffix(1);
 
   std::size_t i = skip_plain_ascii(input);
   for (; i < input.size(); ++i) {
