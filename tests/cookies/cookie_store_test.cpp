@@ -186,14 +186,22 @@ TEST_F(StoreTest, CookiesWithoutADomainAreNeverSent) {
 }
 
 TEST_F(StoreTest, NoCookieHeaderWhenTheTextHoldsAControlByte) {
-  set("http://example.com/", {"t=a\tb"});
-  EXPECT_EQ(sent("http://example.com/"), "t=a\tb");
-  set("http://example.com/", {"c=a\x01" "b"});
-  EXPECT_EQ(sent("http://example.com/"), std::nullopt);
-  set("http://example.com/", {"c=a\x7f" "b"});
-  EXPECT_EQ(sent("http://example.com/"), std::nullopt);
-  set("http://example.com/", {"c=ok"});
-  EXPECT_TRUE(sent("http://example.com/"));
+  // Every position of a header long enough to be scanned word by word.
+  const std::string plain = "x\tx\u00e9\u20ac~ abcdefghijklmnopqrstuvwxyz";
+  for (std::size_t at = 0; at < plain.size(); ++at) {
+    if (static_cast<unsigned char>(plain[at]) >= 0x80) continue;  // keep it UTF-8
+    for (char bad : {'\x00', '\x01', '\x1f', '\x7f'}) {
+      CookieStore store;
+      std::string value = plain;
+      value[at] = bad;
+      store.store_response_cookies(std::vector<std::string>{"a=" + plain, "b=" + value},
+                                   url("http://example.com/"), kNow);
+      ASSERT_EQ(store.cookie_header(url("http://example.com/"), kNow), std::nullopt)
+          << at << " " << int(bad);
+    }
+  }
+  set("http://example.com/", {"a=" + plain, "b=" + plain});
+  EXPECT_EQ(sent("http://example.com/"), "a=" + plain + "; b=" + plain);
 }
 
 TEST_F(StoreTest, CsrfTokenLookUp) {
