@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <thread>
 
 #include "api/cookie_file.h"
 #include "cookie_test_files.h"
@@ -96,6 +97,39 @@ TEST_F(CookieLoopbackTest, ARestartKeepsOnlyPersistentCookies) {
 
   start(std::move(load_cookie_jar(file).value()));
   EXPECT_EQ(get(server_.url("/x")), "csrftoken=tok; sessionid=abc");
+}
+
+TEST_F(CookieLoopbackTest, ConcurrentRequestsAndSavesShareOneJar) {
+  testing::TempFolder folder;
+  std::filesystem::path file = folder / "cookies.json";
+  start(jar_);
+  server_.otherwise([](const RecordedRequest& request) {
+    // "/set/<worker>/<round>"
+    std::string rest = request.path.substr(5);
+    std::string worker = rest.substr(0, rest.find('/'));
+    return setting({"w" + worker + "=" + rest.substr(rest.find('/') + 1) + "; Path=/; Max-Age=600"});
+  });
+  constexpr int kWorkers = 6, kRounds = 15;
+  std::vector<std::thread> workers;
+  for (int w = 0; w < kWorkers; ++w) {
+    workers.emplace_back([&, w] {
+      for (int round = 0; round < kRounds; ++round) {
+        std::promise<void> done;
+        client_->send(net::HttpRequest("GET", *net::Url::parse(server_.url(
+                          "/set/" + std::to_string(w) + "/" + std::to_string(round)))),
+                      [&](auto) { done.set_value(); });
+        done.get_future().get();
+        (void)jar_->find_csrf_token(*net::Url::parse(server_.url("/")));
+        EXPECT_TRUE(save_cookies(*jar_, file));
+      }
+    });
+  }
+  for (std::thread& worker : workers) worker.join();
+
+  auto loaded = load_cookie_jar(file);
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ((*loaded)->cookie_header(*net::Url::parse(server_.url("/"))),
+            "w0=14; w1=14; w2=14; w3=14; w4=14; w5=14");
 }
 
 }  // namespace
