@@ -81,6 +81,10 @@ TEST_F(CookieLoopbackTest, AnExpiredCookieFromTheServerDeletesTheHeldOne) {
   EXPECT_EQ(get(server_.url("/check")), "a=1; b=1; c=2");
   get(server_.url("/forget"));
   EXPECT_EQ(get(server_.url("/check")), "c=2");
+  // Nor is it written.
+  testing::TempFolder folder;
+  ASSERT_TRUE(save_cookies(*jar_, folder / "cookies.json"));
+  EXPECT_EQ(testing::read_file(folder / "cookies.json"), "[]\n");
 }
 
 TEST_F(CookieLoopbackTest, ARestartKeepsOnlyPersistentCookies) {
