@@ -1,5 +1,5 @@
-// Base64 over 10 MB (GB/s) and strict JSON reading and compact writing of a
-// 5 MB document (MB/s).
+// Base64 over 10 MB (GB/s), strict JSON reading and compact writing of a
+// 5 MB document (MB/s), lossy UTF-8 decoding of 10 MB.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -46,6 +46,8 @@ void BM_Base64Decode10MB(benchmark::State& state) {
 }
 BENCHMARK(BM_Base64Decode10MB)->Unit(benchmark::kMillisecond);
 
+// Parsing includes releasing the value: for a tree of small nodes that is
+// a good part of the cost, and every caller pays it.
 void BM_ParseJson5MB(benchmark::State& state) {
   const std::string text = five_megabyte_json();
   for (auto _ : state) benchmark::DoNotOptimize(tavlora::parse_json_strict(text));
@@ -60,6 +62,17 @@ void BM_WriteJson5MB(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_WriteJson5MB)->Unit(benchmark::kMillisecond);
+
+// What a JSON response body costs the bridge: read it, write it for the page.
+void BM_ParseAndWriteJson5MB(benchmark::State& state) {
+  const std::string text = five_megabyte_json();
+  for (auto _ : state) {
+    auto value = tavlora::parse_json_strict(text);
+    benchmark::DoNotOptimize(tavlora::write_json(*value));
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_ParseAndWriteJson5MB)->Unit(benchmark::kMillisecond);
 
 void BM_DecodeUtf8Lossy10MB(benchmark::State& state) {
   std::string text = five_megabyte_json() + five_megabyte_json();

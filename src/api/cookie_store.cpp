@@ -1,5 +1,9 @@
 #include "api/cookie_store.h"
 
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
 #include "api/cookie_text.h"
 
 namespace tavlora::api {
@@ -23,9 +27,25 @@ CookieStore::Key key_of(const StoredCookie& cookie) {
   return {cookie.domain.key(), cookie.path.text, cookie.raw_cookie.name};
 }
 
+bool is_control_byte(unsigned char c) { return (c < 0x20 && c != '\t') || c == 0x7F; }
+
 bool has_control_byte(std::string_view text) {
-  for (unsigned char c : text) {
-    if ((c < 0x20 && c != '\t') || c == 0x7F) return true;
+  // Eight bytes at a time (a header of many cookies is long): a word with a
+  // byte below 0x20 or a 0x7F is looked at byte by byte, since TAB is allowed.
+  constexpr std::uint64_t kOnes = 0x0101010101010101, kHighs = 0x8080808080808080;
+  auto has_byte_below = [&](std::uint64_t w, std::uint64_t n) { return ((w - kOnes * n) & ~w & kHighs) != 0; };
+  auto has_zero_byte = [&](std::uint64_t w) { return ((w - kOnes) & ~w & kHighs) != 0; };
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    if (!has_byte_below(word, 0x20) && !has_zero_byte(word ^ (kOnes * 0x7F))) continue;
+    for (std::size_t k = i; k < i + 8; ++k) {
+      if (is_control_byte(text[k])) return true;
+    }
+  }
+  for (; i < text.size(); ++i) {
+    if (is_control_byte(text[i])) return true;
   }
   return false;
 }
@@ -164,15 +184,22 @@ void CookieStore::visit_applying(const net::Url& url, UtcInstant now, Visit&& vi
 }
 
 std::optional<std::string> CookieStore::cookie_header(const net::Url& url, UtcInstant now) const {
-  std::string header;
+  // Sized first: the header is built in one allocation.
+  std::vector<const ParsedSetCookie*> applying;
+  std::size_t size = 0;
   visit_applying(url, now, [&](const StoredCookie& cookie) {
-    if (!header.empty()) header += "; ";
-    header += cookie.raw_cookie.name;
-    header += '=';
-    header += cookie.raw_cookie.value;
+    applying.push_back(&cookie.raw_cookie);
+    size += cookie.raw_cookie.name.size() + cookie.raw_cookie.value.size() + 3;
     return true;
   });
-  if (header.empty() || has_control_byte(header)) return std::nullopt;
+  if (applying.empty()) return std::nullopt;
+  std::string header;
+  header.reserve(size);
+  for (const ParsedSetCookie* cookie : applying) {
+    if (!header.empty()) header.append("; ");
+    header.append(cookie->name).append(1, '=').append(cookie->value);
+  }
+  if (has_control_byte(header)) return std::nullopt;
   return header;
 }
 

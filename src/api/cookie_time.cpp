@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdio>
 
-#include "api/cookie_text.h"
+#include "support/ascii_case.h"
 
 namespace tavlora::api {
 namespace {
@@ -30,7 +30,7 @@ class Scanner {
     return true;
   }
   bool literal_nocase(std::string_view word) {
-    if (!equal_ascii_nocase(text_.substr(pos_, word.size()), word)) return false;
+    if (!equals_ignoring_ascii_case(text_.substr(pos_, word.size()), word)) return false;
     pos_ += word.size();
     return true;
   }

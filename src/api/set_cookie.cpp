@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "api/cookie_text.h"
+#include "support/ascii_case.h"
 
 namespace tavlora::api {
 namespace {
@@ -25,9 +26,9 @@ std::optional<std::int64_t> parse_max_age(std::string_view text) {
 }
 
 std::optional<SameSite> parse_same_site(std::string_view text) {
-  if (equal_ascii_nocase(text, "strict")) return SameSite::strict;
-  if (equal_ascii_nocase(text, "lax")) return SameSite::lax;
-  if (equal_ascii_nocase(text, "none")) return SameSite::none;
+  if (equals_ignoring_ascii_case(text, "strict")) return SameSite::strict;
+  if (equals_ignoring_ascii_case(text, "lax")) return SameSite::lax;
+  if (equals_ignoring_ascii_case(text, "none")) return SameSite::none;
   return std::nullopt;
 }
 
@@ -37,23 +38,23 @@ void read_attribute(ParsedSetCookie& cookie, std::string_view piece) {
   std::optional<std::string_view> value;
   if (eq != std::string_view::npos) value = trim_white_space(piece.substr(eq + 1));
 
-  if (equal_ascii_nocase(key, "secure")) {
+  if (equals_ignoring_ascii_case(key, "secure")) {
     cookie.secure = true;
-  } else if (equal_ascii_nocase(key, "httponly")) {
+  } else if (equals_ignoring_ascii_case(key, "httponly")) {
     cookie.http_only = true;
-  } else if (equal_ascii_nocase(key, "partitioned")) {
+  } else if (equals_ignoring_ascii_case(key, "partitioned")) {
     cookie.partitioned = true;
   } else if (!value) {
     return;
-  } else if (equal_ascii_nocase(key, "path")) {
+  } else if (equals_ignoring_ascii_case(key, "path")) {
     cookie.path = std::string(*value);
-  } else if (equal_ascii_nocase(key, "domain")) {
+  } else if (equals_ignoring_ascii_case(key, "domain")) {
     if (!value->empty()) cookie.domain = std::string(*value);
-  } else if (equal_ascii_nocase(key, "max-age")) {
+  } else if (equals_ignoring_ascii_case(key, "max-age")) {
     if (auto seconds = parse_max_age(*value)) cookie.max_age = seconds;
-  } else if (equal_ascii_nocase(key, "expires")) {
+  } else if (equals_ignoring_ascii_case(key, "expires")) {
     if (auto instant = parse_cookie_date(*value)) cookie.expires = instant;
-  } else if (equal_ascii_nocase(key, "samesite")) {
+  } else if (equals_ignoring_ascii_case(key, "samesite")) {
     if (auto same_site = parse_same_site(*value)) cookie.same_site = same_site;
   }
 }

@@ -13,10 +13,6 @@ namespace {
 
 bool served_scheme(const Url& url) { return url.scheme() == "http" || url.scheme() == "https"; }
 
-Unexpected<HttpError> failure(HttpError::Kind kind, const Url& url) {
-  return unexpected(HttpError{kind, url.href()});
-}
-
 }  // namespace
 
 // Everything below runs on the network thread except `send`, which only
@@ -31,14 +27,17 @@ struct HttpClient::Impl {
   bool stopping = false;
 
   std::unordered_map<CURL*, std::unique_ptr<HttpTransfer>> in_flight;
-  std::vector<CurlEasy> idle_handles;
+  std::vector<CurlEasy> idle_handles;  // reset and reused, cheaper than new ones
 
   void run();
   void take_queued();
   void start(std::unique_ptr<HttpTransfer> t);
   bool start_hop(HttpTransfer& t);
   void finish_hop(CURL* easy, CURLcode code);
+  // Ends a request: its completion runs, its curl handle waits for the next.
   void complete(std::unique_ptr<HttpTransfer> t, Expected<HttpResponse, HttpError> outcome);
+  // Ends it with `kind` for the URL of its current hop.
+  void fail(std::unique_ptr<HttpTransfer> t, HttpError::Kind kind);
 };
 
 Result<std::unique_ptr<HttpClient>> HttpClient::create(std::shared_ptr<CookieProvider> cookies) {
@@ -100,10 +99,7 @@ void HttpClient::Impl::run() {
     for (auto& t : queued) left_over.push_back(std::move(t));
     queued.clear();
   }
-  for (auto& t : left_over) {
-    Url url = t->request.url();
-    complete(std::move(t), failure(HttpError::Kind::request, url));
-  }
+  for (auto& t : left_over) fail(std::move(t), HttpError::Kind::request);
 }
 
 void HttpClient::Impl::take_queued() {
@@ -117,8 +113,7 @@ void HttpClient::Impl::take_queued() {
 
 void HttpClient::Impl::start(std::unique_ptr<HttpTransfer> t) {
   if (t->request.failed() || !served_scheme(t->request.url())) {
-    Url url = t->request.url();
-    complete(std::move(t), failure(HttpError::Kind::builder, url));
+    fail(std::move(t), HttpError::Kind::builder);
     return;
   }
   if (idle_handles.empty()) {
@@ -128,8 +123,7 @@ void HttpClient::Impl::start(std::unique_ptr<HttpTransfer> t) {
     idle_handles.pop_back();
   }
   if (!t->easy || !start_hop(*t)) {
-    Url url = t->request.url();
-    complete(std::move(t), failure(HttpError::Kind::builder, url));
+    fail(std::move(t), HttpError::Kind::builder);
     return;
   }
   CURL* easy = t->easy.get();
@@ -151,8 +145,9 @@ void HttpClient::Impl::finish_hop(CURL* easy, CURLcode code) {
   const Url& url = t->request.url();
 
   if (!t->head_complete) {
-    bool unservable = code == CURLE_UNSUPPORTED_PROTOCOL || code == CURLE_URL_MALFORMAT;
-    complete(std::move(t), failure(unservable ? HttpError::Kind::builder : HttpError::Kind::request, url));
+    // A URL libcurl will not take never reached the network.
+    fail(std::move(t),
+         code == CURLE_URL_MALFORMAT ? HttpError::Kind::builder : HttpError::Kind::request);
     return;
   }
   HttpResponse& response = t->response;
@@ -165,14 +160,13 @@ void HttpClient::Impl::finish_hop(CURL* easy, CURLcode code) {
   if (is_redirect_status(response.status) && location) {
     if (auto target = Url::parse(location->front(), &url)) {
       if (t->redirects == kMaxRedirects || !served_scheme(*target)) {
-        complete(std::move(t), failure(HttpError::Kind::redirect, *target));
+        complete(std::move(t), unexpected(HttpError{HttpError::Kind::redirect, target->href()}));
         return;
       }
       ++t->redirects;
       follow_redirect(t->request, response.status, std::move(*target));
       if (!start_hop(*t)) {
-        Url next = t->request.url();
-        complete(std::move(t), failure(HttpError::Kind::builder, next));
+        fail(std::move(t), HttpError::Kind::builder);
         return;
       }
       in_flight.emplace(easy, std::move(t));
@@ -185,9 +179,13 @@ void HttpClient::Impl::finish_hop(CURL* easy, CURLcode code) {
   complete(std::move(t), std::move(done));
 }
 
+void HttpClient::Impl::fail(std::unique_ptr<HttpTransfer> t, HttpError::Kind kind) {
+  HttpError error{kind, t->request.url().href()};
+  complete(std::move(t), unexpected(std::move(error)));
+}
+
 void HttpClient::Impl::complete(std::unique_ptr<HttpTransfer> t,
                                 Expected<HttpResponse, HttpError> outcome) {
-  // Hand the curl handle on first: the completion may send again at once.
   if (t->easy) idle_handles.push_back(std::move(t->easy));
   HttpClient::Completion done = std::move(t->done);
   t.reset();

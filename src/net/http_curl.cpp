@@ -1,6 +1,5 @@
 #include "net/http_curl.h"
 
-
 namespace tavlora::net {
 
 bool append_line(CurlHeaderList& list, const char* line) {

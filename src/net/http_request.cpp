@@ -51,15 +51,28 @@ const std::vector<std::string>* HeaderMap::find(std::string_view lower_name) con
   return nullptr;
 }
 
-std::string HttpError::to_string() const {
-  std::string text;
+namespace {
+
+std::string_view phrase(HttpError::Kind kind) {
   switch (kind) {
-    case Kind::builder: text = "builder error"; break;
-    case Kind::request: text = "error sending request"; break;
-    case Kind::redirect: text = "error following redirect"; break;
-    case Kind::body: text = "request or response body error"; break;
-    case Kind::upgrade: text = "error upgrading connection"; break;
+    case HttpError::Kind::builder:
+      return "builder error";
+    case HttpError::Kind::request:
+      return "error sending request";
+    case HttpError::Kind::redirect:
+      return "error following redirect";
+    case HttpError::Kind::body:
+      return "request or response body error";
+    case HttpError::Kind::upgrade:
+      return "error upgrading connection";
   }
+  return "error sending request";
+}
+
+}  // namespace
+
+std::string HttpError::to_string() const {
+  std::string text(phrase(kind));
   if (url) text += " for url (" + *url + ")";
   return text;
 }

@@ -24,6 +24,15 @@ std::uint16_t status_of(std::string_view line) {
   return code;
 }
 
+// A header line as libcurl hands it over; nothing for lines without a
+// colon. The value keeps its bytes, less surrounding blanks and CR LF.
+std::optional<std::pair<std::string_view, std::string_view>> split_header_line(
+    std::string_view line) {
+  std::size_t colon = line.find(':');
+  if (colon == std::string_view::npos || colon == 0) return std::nullopt;
+  return std::pair{line.substr(0, colon), trim(line.substr(colon + 1))};
+}
+
 std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
   auto& t = *static_cast<HttpTransfer*>(user);
   std::string_view line(data, size * count);
@@ -78,7 +87,8 @@ bool build_header_lines(HttpTransfer& t, const std::optional<std::string>& cooki
       if (!append_line(list, line.c_str())) return false;
     }
   }
-  if (cookie) {
+  // A value that would break the head is never sent.
+  if (cookie && is_field_value(*cookie)) {
     line.assign("Cookie: ").append(*cookie);
     if (!append_line(list, line.c_str())) return false;
   }
@@ -97,18 +107,13 @@ void reset_response(HttpTransfer& t) {
   t.head_complete = false;
 }
 
-std::optional<std::pair<std::string_view, std::string_view>> split_header_line(std::string_view line) {
-  std::size_t colon = line.find(':');
-  if (colon == std::string_view::npos || colon == 0) return std::nullopt;
-  return std::pair{line.substr(0, colon), trim(line.substr(colon + 1))};
-}
-
 bool prepare_hop(HttpTransfer& t, const std::optional<std::string>& cookie) {
   CURL* h = t.easy.get();
   const HttpRequest& r = t.request;
   const std::string& href = r.url().href();
   // The fragment never goes on the wire.
-  std::string target = href.substr(0, href.size() - (r.url().fragment() ? r.url().fragment()->size() + 1 : 0));
+  std::string target =
+      href.substr(0, href.size() - (r.url().fragment() ? r.url().fragment()->size() + 1 : 0));
 
   const std::string* body = r.body() ? &*r.body() : nullptr;
   // An empty body still gets "Content-Length: 0" where the method expects one.

@@ -2,15 +2,14 @@
 // hop and the response being received.
 #pragma once
 
-#include <string_view>
-
 #include "net/http_client.h"
 #include "net/http_curl.h"
 
 namespace tavlora::net {
 
 struct HttpTransfer {
-  HttpTransfer(HttpRequest r, HttpClient::Completion d) : request(std::move(r)), done(std::move(d)) {}
+  HttpTransfer(HttpRequest r, HttpClient::Completion d)
+      : request(std::move(r)), done(std::move(d)) {}
 
   HttpRequest request;  // as the current hop sends it
   HttpClient::Completion done;
@@ -27,9 +26,5 @@ bool prepare_hop(HttpTransfer& t, const std::optional<std::string>& cookie);
 
 // Starts receiving a new hop: an empty response.
 void reset_response(HttpTransfer& t);
-
-// Splits a header line as libcurl hands it over; nothing for lines without a
-// colon. The value keeps its bytes, less surrounding blanks and CR LF.
-std::optional<std::pair<std::string_view, std::string_view>> split_header_line(std::string_view line);
 
 }  // namespace tavlora::net

@@ -1,6 +1,7 @@
 #include "support/base64.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -30,6 +31,13 @@ constexpr std::array<std::uint8_t, 256> make_symbol_values() {
 }
 constexpr auto kSymbolValues = make_symbol_values();
 
+std::uint64_t load_big_endian_64(const unsigned char* p) {
+  std::uint64_t value;
+  std::memcpy(&value, p, 8);
+  if constexpr (std::endian::native == std::endian::little) value = __builtin_bswap64(value);
+  return value;
+}
+
 std::uint8_t symbol_value(char c) { return kSymbolValues[static_cast<unsigned char>(c)]; }
 
 std::string symbol_message(const char* what, char c, std::size_t offset) {
@@ -45,7 +53,16 @@ void append_base64(std::string& out, std::string_view bytes) {
   char* dst = out.data() + start;
   const auto* src = reinterpret_cast<const unsigned char*>(bytes.data());
   const std::size_t whole = bytes.size() / 3 * 3;
-  for (std::size_t i = 0; i < whole; i += 3, dst += 4) {
+  std::size_t i = 0;
+  // Six bytes per step from one 8-byte load while two bytes of slack remain.
+  for (; i + 8 <= bytes.size(); i += 6, dst += 8) {
+    const std::uint64_t chunk = load_big_endian_64(src + i);
+    std::memcpy(dst, &kPairs[2 * (chunk >> 52)], 2);
+    std::memcpy(dst + 2, &kPairs[2 * ((chunk >> 40) & 0xFFF)], 2);
+    std::memcpy(dst + 4, &kPairs[2 * ((chunk >> 28) & 0xFFF)], 2);
+    std::memcpy(dst + 6, &kPairs[2 * ((chunk >> 16) & 0xFFF)], 2);
+  }
+  for (; i < whole; i += 3, dst += 4) {
     const std::uint32_t n = (std::uint32_t{src[i]} << 16) | (std::uint32_t{src[i + 1]} << 8) | src[i + 2];
     std::memcpy(dst, &kPairs[2 * (n >> 12)], 2);
     std::memcpy(dst + 2, &kPairs[2 * (n & 0xFFF)], 2);

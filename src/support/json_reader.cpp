@@ -37,7 +37,11 @@ class StrictBuilder : public nlohmann::json_sax<json> {
   bool end_array() override { return close(); }
 
   bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
+    // Drop the library's "[json.exception.parse_error.101] " tag.
     error = e.what();
+    if (const auto tag_end = error.find("] "); error.starts_with("[json.exception.") && tag_end != std::string::npos) {
+      error.erase(0, tag_end + 2);
+    }
     return false;
   }
 

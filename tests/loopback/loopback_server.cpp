@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -29,19 +30,32 @@ std::string_view trim_blanks(std::string_view s) {
 
 std::string reason_for(std::uint16_t status) {
   switch (status) {
-    case 200: return "OK";
-    case 201: return "Created";
-    case 204: return "No Content";
-    case 301: return "Moved Permanently";
-    case 302: return "Found";
-    case 303: return "See Other";
-    case 307: return "Temporary Redirect";
-    case 308: return "Permanent Redirect";
-    case 400: return "Bad Request";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 500: return "Internal Server Error";
-    default: return "Status";
+    case 200:
+      return "OK";
+    case 201:
+      return "Created";
+    case 204:
+      return "No Content";
+    case 301:
+      return "Moved Permanently";
+    case 302:
+      return "Found";
+    case 303:
+      return "See Other";
+    case 307:
+      return "Temporary Redirect";
+    case 308:
+      return "Permanent Redirect";
+    case 400:
+      return "Bad Request";
+    case 403:
+      return "Forbidden";
+    case 404:
+      return "Not Found";
+    case 500:
+      return "Internal Server Error";
+    default:
+      return "Status";
   }
 }
 
@@ -63,7 +77,8 @@ RecordedRequest parse_head(std::string_view head) {
   std::size_t sp1 = line.find(' ');
   std::size_t sp2 = line.rfind(' ');
   r.method = std::string(line.substr(0, sp1));
-  if (sp1 != std::string_view::npos && sp2 > sp1) r.target = std::string(line.substr(sp1 + 1, sp2 - sp1 - 1));
+  if (sp1 != std::string_view::npos && sp2 > sp1)
+    r.target = std::string(line.substr(sp1 + 1, sp2 - sp1 - 1));
   r.path = r.target.substr(0, r.target.find('?'));
   std::size_t pos = line_end + 2;
   while (pos < head.size()) {
@@ -88,12 +103,12 @@ std::string serialise(const RawResponse& response, bool head_only) {
   for (const std::string& line : response.header_lines) {
     out += line;
     out += "\r\n";
-    has_length = has_length || iequals(line.substr(0, std::min<std::size_t>(line.size(), 15)),
-                                       "content-length:");
+    has_length = has_length ||
+                 iequals(line.substr(0, std::min<std::size_t>(line.size(), 15)), "content-length:");
   }
   if (!has_length) {
-    out += "Content-Length: " + std::to_string(response.content_length.value_or(response.body.size())) +
-           "\r\n";
+    out += "Content-Length: " +
+           std::to_string(response.content_length.value_or(response.body.size())) + "\r\n";
   }
   out += "\r\n";
   if (!head_only) out += response.body;
@@ -275,6 +290,8 @@ void LoopbackServer::serve(int fd) {
     std::size_t head_end;
     while ((head_end = buffer.find("\r\n\r\n")) == std::string::npos) {
       if (!fill()) goto done;
+      // Not HTTP (a TLS handshake, say): hang up as a plain server would.
+      if (!std::isalpha(static_cast<unsigned char>(buffer.front()))) goto done;
     }
     head_end += 4;
     {
@@ -301,11 +318,10 @@ void LoopbackServer::serve(int fd) {
       if (response.close || cut_short || client_closes) break;
     }
   }
-done:
-  {
-    std::lock_guard lock(mutex_);
-    open_fds_.erase(std::find(open_fds_.begin(), open_fds_.end(), fd));
-  }
+done : {
+  std::lock_guard lock(mutex_);
+  open_fds_.erase(std::find(open_fds_.begin(), open_fds_.end(), fd));
+}
   ::close(fd);
 }
 

@@ -46,8 +46,8 @@ struct RawResponse {
   // The Content-Length to announce; by default the body's size. A larger
   // figure sends the body and then closes: a body cut short.
   std::optional<std::size_t> content_length;
-  bool close = false;      // close the connection after answering
-  bool hang_up = false;    // close without answering at all
+  bool close = false;    // close the connection after answering
+  bool hang_up = false;  // close without answering at all
 
   static RawResponse text(std::uint16_t status, std::string body,
                           std::string content_type = "text/plain");

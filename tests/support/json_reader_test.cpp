@@ -58,6 +58,13 @@ TEST(ParseJsonStrict, RefusesWhatStrictJsonForbids) {
   for (const std::string_view text : cases) EXPECT_FALSE(parse_json_strict(text)) << text;
 }
 
+TEST(ParseJsonStrict, FailureNamesThePlaceAndTheProblem) {
+  const std::string syntax = parse_json_strict("[1,]").error();
+  EXPECT_TRUE(syntax.starts_with("parse error at line 1, column 4: ")) << syntax;
+  EXPECT_EQ(parse_json_strict("1e999").error(), "number overflow parsing '1e999'");
+  EXPECT_EQ(parse_json_strict(nested_arrays(128)).error(), "nesting deeper than 127 levels");
+}
+
 TEST(ParseJsonStrict, NestsAtMost127Levels) {
   EXPECT_TRUE(parse_json_strict(nested_arrays(127)));
   EXPECT_FALSE(parse_json_strict(nested_arrays(128)));

@@ -1,4 +1,6 @@
 // The client against a real server on the loopback interface.
+#include "net/http_client.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -7,7 +9,6 @@
 #include <mutex>
 
 #include "http_test_support.h"
-#include "net/http_client.h"
 
 namespace tavlora::net {
 namespace {
@@ -51,17 +52,17 @@ TEST_F(HttpClientTest, HeaderFieldsGoOutGroupedByNameInFirstAppearanceOrder) {
 
   RecordedRequest sent = server.requests().at(0);
   EXPECT_EQ(sent.raw.substr(0, sent.raw.find("\r\n")), "POST /echo HTTP/1.1");
-  EXPECT_EQ(head_fields(sent),
-            "Host: 127.0.0.1:" + std::to_string(server.port()) + "\r\n"
-            "Accept: */*\r\n"
-            "X-First: 1\r\n"
-            "Origin: https://a.test\r\n"
-            "Origin: https://b.test\r\n"
-            "Referer: https://a.test/\r\n"
-            "X-Bytes: tab\there \xc3\xa9\r\n"
-            "X-Empty:\r\n"
-            "Content-Type: application/json\r\n"
-            "Content-Length: 7\r\n");
+  EXPECT_EQ(head_fields(sent), "Host: 127.0.0.1:" + std::to_string(server.port()) +
+                                   "\r\n"
+                                   "Accept: */*\r\n"
+                                   "X-First: 1\r\n"
+                                   "Origin: https://a.test\r\n"
+                                   "Origin: https://b.test\r\n"
+                                   "Referer: https://a.test/\r\n"
+                                   "X-Bytes: tab\there \xc3\xa9\r\n"
+                                   "X-Empty:\r\n"
+                                   "Content-Type: application/json\r\n"
+                                   "Content-Length: 7\r\n");
   EXPECT_EQ(sent.body, "{\"a\":1}");
 }
 
@@ -111,8 +112,8 @@ TEST_F(HttpClientTest, MethodsGoOutWithTheirSpellingAndExactBody) {
 TEST_F(HttpClientTest, ResponseHeaderMapKeepsEveryValueInFirstAppearanceOrder) {
   server.on("/h", [](const RecordedRequest&) {
     RawResponse r;
-    r.header_lines = {"Set-Cookie: a=1", "Content-Type: text/plain", "SET-COOKIE: b=2",
-                      "X-Raw: caf\xc3\xa9 \x7f", "X-Tab:\tone\ttwo  ", "set-cookie: c=3",
+    r.header_lines = {"Set-Cookie: a=1",         "Content-Type: text/plain", "SET-COOKIE: b=2",
+                      "X-Raw: caf\xc3\xa9 \x7f", "X-Tab:\tone\ttwo  ",       "set-cookie: c=3",
                       "Content-Type: text/html"};
     r.body = "ok";
     return r;
@@ -135,8 +136,8 @@ TEST_F(HttpClientTest, ResponseHeaderMapKeepsEveryValueInFirstAppearanceOrder) {
 }
 
 TEST_F(HttpClientTest, FailedRequestCompletesWithBuilderErrorAndSendsNothing) {
-  for (const auto& [name, value] : {std::pair<std::string, std::string>{"Bad Name", "v"},
-                                    {"X-Ok", "line\nfeed"}}) {
+  for (const auto& [name, value] :
+       {std::pair<std::string, std::string>{"Bad Name", "v"}, {"X-Ok", "line\nfeed"}}) {
     HttpRequest r("POST", url_of(server.url("/never?q=1")));
     r.append_header(name, value);
     r.set_body("{}");
@@ -152,20 +153,18 @@ TEST_F(HttpClientTest, SchemeTheClientDoesNotServeIsABuilderError) {
   EXPECT_EQ(error_text(outcome), "builder error for url (ftp://127.0.0.1/file)");
 }
 
-TEST_F(HttpClientTest, ClosedPortIsAnErrorSendingRequest) {
-  std::string url;
+TEST_F(HttpClientTest, FailuresBeforeTheHeadAreErrorsSendingRequest) {
+  std::string closed_port;
   {
     LoopbackServer gone;
-    url = gone.url("/x?y=1");
+    closed_port = gone.url("/x?y=1");
   }
-  auto outcome = fetch(*client, HttpRequest("GET", url_of(url)));
-  EXPECT_EQ(error_text(outcome), "error sending request for url (" + url + ")");
-}
-
-TEST_F(HttpClientTest, ConnectionClosedWithoutAnswerIsAnErrorSendingRequest) {
   server.on("/hang", [](const RecordedRequest&) { return RawResponse::no_answer(); });
-  auto outcome = get("/hang");
-  EXPECT_EQ(error_text(outcome), "error sending request for url (" + server.url("/hang") + ")");
+  std::string tls_to_plain = "https://127.0.0.1:" + std::to_string(server.port()) + "/tls";
+  for (const std::string& url : {closed_port, server.url("/hang"), tls_to_plain}) {
+    auto outcome = fetch(*client, HttpRequest("GET", url_of(url)));
+    EXPECT_EQ(error_text(outcome), "error sending request for url (" + url + ")");
+  }
 }
 
 TEST_F(HttpClientTest, BodyCutShortAfterTheHeadIsAResponseWithFailedBody) {
@@ -186,9 +185,13 @@ TEST_F(HttpClientTest, BodyCutShortAfterTheHeadIsAResponseWithFailedBody) {
   EXPECT_EQ(whole->body, "/after");
 }
 
-TEST_F(HttpClientTest, ConnectionsAreReused) {
+TEST_F(HttpClientTest, ConnectionsAreReusedAndReplacedWhenTheServerClosesThem) {
   for (int i = 0; i < 5; ++i) ASSERT_TRUE(get("/r"));
   EXPECT_EQ(server.connection_count(), 1u);
+  server.drop_connections();
+  auto after = get("/r");
+  ASSERT_TRUE(after) << error_text(after);
+  EXPECT_EQ(server.connection_count(), 2u);
 }
 
 TEST_F(HttpClientTest, HundredsInFlightEachMatchedToItsAnswer) {
@@ -200,16 +203,15 @@ TEST_F(HttpClientTest, HundredsInFlightEachMatchedToItsAnswer) {
   std::vector<std::string> errors;
   for (int i = 0; i < kRequests; ++i) {
     std::string path = "/n/" + std::to_string(i);
-    client->send(HttpRequest("GET", url_of(server.url(path))),
-                 [&, i](Outcome o) {
-                   std::lock_guard lock(mutex);
-                   if (o) {
-                     bodies[i] = o->body;
-                   } else {
-                     errors.push_back(o.error().to_string());
-                   }
-                   if (++finished == kRequests) all_done.notify_one();
-                 });
+    client->send(HttpRequest("GET", url_of(server.url(path))), [&, i](Outcome o) {
+      std::lock_guard lock(mutex);
+      if (o) {
+        bodies[i] = o->body;
+      } else {
+        errors.push_back(o.error().to_string());
+      }
+      if (++finished == kRequests) all_done.notify_one();
+    });
   }
   std::unique_lock lock(mutex);
   all_done.wait(lock, [&] { return finished == kRequests; });
@@ -218,10 +220,10 @@ TEST_F(HttpClientTest, HundredsInFlightEachMatchedToItsAnswer) {
 }
 
 TEST(HttpClientShutdown, RequestsInFlightCompleteWhenTheClientGoes) {
-  LoopbackServer server;
   std::promise<void> reached;
   std::promise<void> release;
   auto released = release.get_future().share();
+  LoopbackServer server;  // joins its threads before the promises go
   server.on("/slow", [&](const RecordedRequest&) {
     reached.set_value();
     released.wait();

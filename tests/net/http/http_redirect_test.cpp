@@ -70,9 +70,8 @@ TEST_F(RedirectTest, MethodAndBodyPerStatus) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.status) + " " + c.method);
     server.clear_requests();
-    server.on("/dir/from", [&c](const RecordedRequest&) {
-      return RawResponse::redirect(c.status, "to?x=1");
-    });
+    server.on("/dir/from",
+              [&c](const RecordedRequest&) { return RawResponse::redirect(c.status, "to?x=1"); });
     HttpRequest r(c.method, url_of(server.url("/dir/from")));
     r.append_header("X-Other", "kept");
     if (c.method != "HEAD") {
@@ -184,6 +183,19 @@ TEST_F(RedirectTest, CookieProviderServesAndStoresEveryHop) {
   auto again = fetch(*client, HttpRequest("GET", url_of(server.url("/home"))));
   ASSERT_TRUE(again);
   EXPECT_EQ(again->body, "csrftoken=t1; seen=1; sid=abc");
+}
+
+TEST(CookieProvider, CookieHeaderThatWouldBreakTheHeadIsNotSent) {
+  struct Fixed : CookieProvider {
+    void store_response_cookies(std::span<const std::string>, const Url&) override {}
+    std::optional<std::string> cookie_header(const Url&) override { return "a=1\r\nX-Injected: 1"; }
+  };
+  LoopbackServer server;
+  auto client = std::move(*HttpClient::create(std::make_shared<Fixed>()));
+  ASSERT_TRUE(fetch(*client, HttpRequest("GET", url_of(server.url("/")))));
+  RecordedRequest sent = server.requests().at(0);
+  EXPECT_FALSE(sent.value("Cookie"));
+  EXPECT_FALSE(sent.value("X-Injected"));
 }
 
 }  // namespace

@@ -24,6 +24,8 @@ inline Outcome fetch(HttpClient& client, HttpRequest request) {
   return future.get();
 }
 
-inline std::string error_text(const Outcome& o) { return o ? "(a response)" : o.error().to_string(); }
+inline std::string error_text(const Outcome& o) {
+  return o ? "(a response)" : o.error().to_string();
+}
 
 }  // namespace tavlora::net::testing
