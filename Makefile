@@ -3,7 +3,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run test bench fuzz tsan clean
 
 all: build
 
@@ -27,5 +27,28 @@ bench: build
 	cmake --build $(BUILD) --target benchmarks -j $(JOBS)
 	scripts/run-benchmarks.sh $(BUILD)
 
+# Hardening. `fuzz`: every libFuzzer target (clang; ASan, UBSan) for
+# FUZZ_SECONDS each. `tsan`: the api and cookie tests under ThreadSanitizer.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 10
+FUZZ_FLAGS = -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+TSAN_BUILD ?= build-tsan
+
+fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DTAVLORA_BUILD_APP=OFF \
+	  -DTAVLORA_BUILD_TESTS=OFF -DTAVLORA_BUILD_BENCH=OFF -DTAVLORA_BUILD_FUZZERS=ON \
+	  "-DCMAKE_C_FLAGS=$(FUZZ_FLAGS)" "-DCMAKE_CXX_FLAGS=$(FUZZ_FLAGS)"
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	fuzz/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+tsan: deps
+	cmake -S . -B $(TSAN_BUILD) -G Ninja -DTAVLORA_BUILD_APP=OFF -DTAVLORA_BUILD_BENCH=OFF \
+	  -DCMAKE_CXX_FLAGS=-fsanitize=thread -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread
+	cmake --build $(TSAN_BUILD) -j $(JOBS)
+	for dir in api cookies; do \
+	  [ ! -d $(TSAN_BUILD)/tests/$$dir ] || \
+	  TSAN_OPTIONS=halt_on_error=1 ctest --test-dir $(TSAN_BUILD)/tests/$$dir --output-on-failure -j $(JOBS) || exit 1; \
+	done
+
 clean:
-	rm -rf $(BUILD) frontend/dist
+	rm -rf $(BUILD) $(FUZZ_BUILD) $(TSAN_BUILD) frontend/dist
