@@ -81,6 +81,9 @@ AppBuilder& AppBuilder::access_check(std::unique_ptr<AccessCheck> check) {
 Result<BuiltApp> AppBuilder::build(Context context) {
   gtk::mark_main_thread();
   if (!gtk_init_check(nullptr, nullptr)) return unexpected(std::string("cannot open the display"));
+  // GTK's start-up replaces the window class with the capitalised program
+  // name; desktops group windows by the name as it was set.
+  if (const char* name = g_get_prgname()) gdk_set_program_class(name);
   if (!context.assets) return unexpected(std::string("the context holds no front end"));
   context.assets->setup();
 
