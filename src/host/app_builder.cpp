@@ -21,11 +21,11 @@ std::size_t worker_count() {
 
 void give_pages_the_bridge(detail::AppImpl& app) {
   const std::string script = bridge_script(app.invoke_key);
-  auto user_script = webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-                                            WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr,
-                                            nullptr);
-  webkit_user_content_manager_add_script(app.content_manager.get(), user_script);
-  webkit_user_script_unref(user_script);
+  std::unique_ptr<WebKitUserScript, decltype(&webkit_user_script_unref)> user_script(
+      webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr),
+      webkit_user_script_unref);
+  webkit_user_content_manager_add_script(app.content_manager.get(), user_script.get());
 }
 
 gboolean on_ready(gpointer data) {
