@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "net/url.h"
@@ -24,6 +25,7 @@ class HeaderMap {
     std::string name;  // lower case
     std::vector<std::string> values;
   };
+  // Lower-cases the ASCII letters of `name`.
   void append(std::string_view name, std::string value);
   const std::vector<std::string>* find(std::string_view lower_name) const;
   const std::vector<Entry>& entries() const { return entries_; }
@@ -38,6 +40,9 @@ class HeaderMap {
 // error" without contacting the server.
 class HttpRequest {
  public:
+  // A header name as first given, then all of its values in order.
+  using Field = std::pair<std::string, std::vector<std::string>>;
+
   HttpRequest(std::string method, Url url);
 
   // Names must be non-empty tokens; values must not hold 0x00-0x08,
@@ -46,23 +51,22 @@ class HttpRequest {
   // followed by all of its values.
   void append_header(std::string_view name, std::string_view value);
   bool has_header(std::string_view name) const;
+  // The exact bytes to send; the caller adds Content-Type (and may add
+  // Content-Length) itself. Any method may carry a body.
   void set_body(std::string bytes);
   void fail() { failed_ = true; }
 
   bool failed() const { return failed_; }
   const std::string& method() const { return method_; }
   const Url& url() const { return url_; }
-  // Name as first given, then all values.
-  const std::vector<std::pair<std::string, std::vector<std::string>>>& headers() const {
-    return headers_;
-  }
+  const std::vector<Field>& headers() const { return headers_; }
   const std::optional<std::string>& body() const { return body_; }
 
  private:
-  friend class HttpClient;
+  friend void follow_redirect(HttpRequest&, std::uint16_t, Url);
   std::string method_;
   Url url_;
-  std::vector<std::pair<std::string, std::vector<std::string>>> headers_;
+  std::vector<Field> headers_;
   std::optional<std::string> body_;
   bool failed_ = false;
 };
@@ -70,8 +74,8 @@ class HttpRequest {
 struct HttpResponse {
   std::uint16_t status = 0;
   HeaderMap headers;
-  Url url;             // the URL that answered (after redirects)
-  std::string body;    // the whole body
+  Url url;                   // the URL that answered (after redirects)
+  std::string body;          // the whole body
   bool body_failed = false;  // the body could not be received whole
 };
 
@@ -88,6 +92,8 @@ struct HttpError {
 class CookieProvider {
  public:
   virtual ~CookieProvider() = default;
+  // Called only for a response that carries Set-Cookie fields; `url` is the
+  // URL of the request it answers.
   virtual void store_response_cookies(std::span<const std::string> set_cookie_values,
                                       const Url& url) = 0;
   virtual std::optional<std::string> cookie_header(const Url& url) = 0;
@@ -97,14 +103,16 @@ class HttpClient {
  public:
   using Completion = std::function<void(Expected<HttpResponse, HttpError>)>;
 
-  // Fails with "builder error" when libcurl cannot be set up.
+  // `cookies` may be null (no cookies sent or kept). Fails with "builder
+  // error" when libcurl cannot be set up.
   static Result<std::unique_ptr<HttpClient>> create(std::shared_ptr<CookieProvider> cookies);
+  // Requests still in flight complete with "error sending request".
   ~HttpClient();
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;
 
-  // Thread-safe. `done` runs once, on the network thread; keep it short
-  // (hand the result to an executor).
+  // Thread-safe. `done` runs once, on the network thread, after the whole
+  // body has arrived; keep it short (hand the result to an executor).
   void send(HttpRequest request, Completion done);
 
  private:

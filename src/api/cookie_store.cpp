@@ -1,0 +1,189 @@
+#include "api/cookie_store.h"
+
+#include "api/cookie_text.h"
+
+namespace tavlora::api {
+namespace {
+
+constexpr std::string_view kCsrfCookieName = "csrftoken";
+
+bool scheme_is_http_like(const net::Url& url) { return url.scheme().starts_with("http"); }
+
+bool host_is_ip(const net::Url& url) {
+  return url.host_kind() == net::HostKind::ipv4 || url.host_kind() == net::HostKind::ipv6;
+}
+
+std::optional<std::string_view> request_host(const net::Url& url) {
+  auto host = url.host();
+  if (!host || host->empty()) return std::nullopt;
+  return host;
+}
+
+CookieStore::Key key_of(const StoredCookie& cookie) {
+  return {cookie.domain.key(), cookie.path.text, cookie.raw_cookie.name};
+}
+
+bool has_control_byte(std::string_view text) {
+  for (unsigned char c : text) {
+    if ((c < 0x20 && c != '\t') || c == 0x7F) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool domain_matches(std::string_view host, std::string_view domain, bool host_is_ip) {
+  if (host == domain) return true;
+  return !host_is_ip && host.size() > domain.size() && host.ends_with(domain) &&
+         host[host.size() - domain.size() - 1] == '.';
+}
+
+std::string default_cookie_path(std::string_view url_path) {
+  if (!url_path.starts_with('/')) return "/";
+  std::size_t last = url_path.rfind('/');
+  if (last == 0) return "/";
+  return std::string(url_path.substr(0, last));
+}
+
+bool path_matches(std::string_view cookie_path, std::string_view request_path) {
+  if (cookie_path == request_path) return true;
+  return request_path.starts_with(cookie_path) &&
+         (cookie_path.ends_with('/') || request_path[cookie_path.size()] == '/');
+}
+
+bool is_secure_url(const net::Url& url) {
+  if (url.scheme() == "https") return true;
+  auto host = url.host();
+  if (!host) return false;
+  switch (url.host_kind()) {
+    case net::HostKind::domain: return *host == "localhost";
+    case net::HostKind::ipv4: return host->starts_with("127.");
+    case net::HostKind::ipv6: return *host == "[::1]";
+    default: return false;
+  }
+}
+
+void CookieStore::store_response_cookies(std::span<const std::string> set_cookie_values,
+                                         const net::Url& url, UtcInstant now) {
+  for (const std::string& text : set_cookie_values) {
+    if (!is_valid_utf8(text)) continue;
+    if (auto parsed = parse_set_cookie(text)) store(std::move(*parsed), url, now);
+  }
+}
+
+void CookieStore::store(ParsedSetCookie parsed, const net::Url& url, UtcInstant now) {
+  auto host = request_host(url);
+  if (!host) return;
+  bool http_like = scheme_is_http_like(url);
+  if (parsed.http_only && !http_like) return;
+
+  StoredCookie cookie;
+  cookie.domain = {CookieDomain::Kind::host_only, std::string(*host)};
+  if (parsed.domain) {
+    std::string_view domain = *parsed.domain;
+    if (domain.starts_with('.')) domain.remove_prefix(1);
+    if (!domain.empty()) {
+      auto ascii = net::parse_host(domain);
+      if (!ascii) return;
+      if (!ascii->empty()) {
+        if (!domain_matches(*host, *ascii, host_is_ip(url))) return;
+        cookie.domain = {CookieDomain::Kind::suffix, std::move(*ascii)};
+      }
+    }
+  }
+
+  if (parsed.path && parsed.path->starts_with('/')) {
+    cookie.path = {*parsed.path, true};
+  } else {
+    cookie.path = {default_cookie_path(url.path()), false};
+  }
+
+  if (parsed.max_age) {
+    if (*parsed.max_age == 0) {
+      cookie.expires = kUnixEpoch;
+    } else {
+      // Compare in seconds first: now + max_age may not fit.
+      auto room = std::chrono::duration_cast<std::chrono::seconds>(kLatestCookieExpiry - now);
+      cookie.expires = *parsed.max_age >= room.count()
+                           ? kLatestCookieExpiry
+                           : now + std::chrono::seconds{*parsed.max_age};
+    }
+  } else if (parsed.expires) {
+    cookie.expires = *parsed.expires;
+  }
+  cookie.raw_cookie = std::move(parsed);
+
+  auto held = cookies_.find(key_of(cookie));
+  bool held_live = held != cookies_.end() && !held->second.expired_at(now);
+  if (held_live && held->second.raw_cookie.http_only && !http_like) return;
+  if (cookie.expired_at(now)) {
+    // How a server deletes a cookie.
+    if (held_live) held->second.expires = kUnixEpoch;
+    return;
+  }
+  if (held != cookies_.end()) {
+    held->second = std::move(cookie);
+  } else {
+    insert(std::move(cookie));
+  }
+}
+
+void CookieStore::insert(StoredCookie cookie) {
+  Key key = key_of(cookie);
+  cookies_.insert_or_assign(std::move(key), std::move(cookie));
+}
+
+template <class Visit>
+void CookieStore::visit_applying(const net::Url& url, UtcInstant now, Visit&& visit) const {
+  auto host = request_host(url);
+  if (!host) return;
+  bool ip = host_is_ip(url);
+  bool secure = is_secure_url(url);
+  bool http_like = scheme_is_http_like(url);
+  std::string_view path = url.path();
+
+  // The host and, for a domain name, each of its parent domains: the only
+  // domain keys that can match.
+  std::string_view domain = *host;
+  while (true) {
+    auto [first, last] = cookies_.equal_range(domain);
+    for (auto it = first; it != last; ++it) {
+      const StoredCookie& cookie = it->second;
+      using Kind = CookieDomain::Kind;
+      bool domain_ok = cookie.domain.kind == Kind::suffix ||
+                       (cookie.domain.kind == Kind::host_only && domain == *host);
+      if (domain_ok && !cookie.expired_at(now) && path_matches(cookie.path.text, path) &&
+          (!cookie.raw_cookie.secure || secure) && (!cookie.raw_cookie.http_only || http_like)) {
+        if (!visit(cookie)) return;
+      }
+    }
+    std::size_t dot = domain.find('.');
+    if (ip || dot == std::string_view::npos) return;
+    domain.remove_prefix(dot + 1);
+  }
+}
+
+std::optional<std::string> CookieStore::cookie_header(const net::Url& url, UtcInstant now) const {
+  std::string header;
+  visit_applying(url, now, [&](const StoredCookie& cookie) {
+    if (!header.empty()) header += "; ";
+    header += cookie.raw_cookie.name;
+    header += '=';
+    header += cookie.raw_cookie.value;
+    return true;
+  });
+  if (header.empty() || has_control_byte(header)) return std::nullopt;
+  return header;
+}
+
+std::optional<std::string> CookieStore::find_csrf_token(const net::Url& url, UtcInstant now) const {
+  std::optional<std::string> token;
+  visit_applying(url, now, [&](const StoredCookie& cookie) {
+    if (cookie.raw_cookie.name != kCsrfCookieName) return true;
+    token = cookie.raw_cookie.value;
+    return false;
+  });
+  return token;
+}
+
+}  // namespace tavlora::api

@@ -1,0 +1,197 @@
+#include "net/http_client.h"
+
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+
+#include "net/http_curl.h"
+#include "net/http_redirect.h"
+#include "net/http_transfer.h"
+
+namespace tavlora::net {
+namespace {
+
+bool served_scheme(const Url& url) { return url.scheme() == "http" || url.scheme() == "https"; }
+
+Unexpected<HttpError> failure(HttpError::Kind kind, const Url& url) {
+  return unexpected(HttpError{kind, url.href()});
+}
+
+}  // namespace
+
+// Everything below runs on the network thread except `send`, which only
+// queues and wakes it.
+struct HttpClient::Impl {
+  std::shared_ptr<CookieProvider> cookies;
+  CurlMulti multi;
+  std::thread network;
+
+  std::mutex queue_mutex;
+  std::vector<std::unique_ptr<HttpTransfer>> queued;
+  bool stopping = false;
+
+  std::unordered_map<CURL*, std::unique_ptr<HttpTransfer>> in_flight;
+  std::vector<CurlEasy> idle_handles;
+
+  void run();
+  void take_queued();
+  void start(std::unique_ptr<HttpTransfer> t);
+  bool start_hop(HttpTransfer& t);
+  void finish_hop(CURL* easy, CURLcode code);
+  void complete(std::unique_ptr<HttpTransfer> t, Expected<HttpResponse, HttpError> outcome);
+};
+
+Result<std::unique_ptr<HttpClient>> HttpClient::create(std::shared_ptr<CookieProvider> cookies) {
+  if (!curl_global_ready()) return unexpected(std::string("builder error"));
+  CurlMulti multi(curl_multi_init());
+  if (!multi) return unexpected(std::string("builder error"));
+  std::unique_ptr<HttpClient> client(new HttpClient());
+  client->impl_ = std::make_unique<Impl>();
+  client->impl_->cookies = std::move(cookies);
+  client->impl_->multi = std::move(multi);
+  Impl* impl = client->impl_.get();
+  client->impl_->network = std::thread([impl] { impl->run(); });
+  return client;
+}
+
+HttpClient::~HttpClient() {
+  {
+    std::lock_guard lock(impl_->queue_mutex);
+    impl_->stopping = true;
+  }
+  curl_multi_wakeup(impl_->multi.get());
+  impl_->network.join();
+}
+
+void HttpClient::send(HttpRequest request, Completion done) {
+  auto t = std::make_unique<HttpTransfer>(std::move(request), std::move(done));
+  {
+    std::lock_guard lock(impl_->queue_mutex);
+    impl_->queued.push_back(std::move(t));
+  }
+  curl_multi_wakeup(impl_->multi.get());
+}
+
+void HttpClient::Impl::run() {
+  for (;;) {
+    take_queued();
+    {
+      std::lock_guard lock(queue_mutex);
+      if (stopping) break;
+    }
+    int running = 0;
+    curl_multi_perform(multi.get(), &running);
+    int left = 0;
+    while (CURLMsg* msg = curl_multi_info_read(multi.get(), &left)) {
+      if (msg->msg == CURLMSG_DONE) finish_hop(msg->easy_handle, msg->data.result);
+    }
+    // Returns early on curl_multi_wakeup and when a transfer is due.
+    curl_multi_poll(multi.get(), nullptr, 0, 60'000, nullptr);
+  }
+  // Whatever is still on its way, or queued, ends here.
+  std::vector<std::unique_ptr<HttpTransfer>> left_over;
+  for (auto& [easy, t] : in_flight) {
+    curl_multi_remove_handle(multi.get(), easy);
+    left_over.push_back(std::move(t));
+  }
+  in_flight.clear();
+  {
+    std::lock_guard lock(queue_mutex);
+    for (auto& t : queued) left_over.push_back(std::move(t));
+    queued.clear();
+  }
+  for (auto& t : left_over) {
+    Url url = t->request.url();
+    complete(std::move(t), failure(HttpError::Kind::request, url));
+  }
+}
+
+void HttpClient::Impl::take_queued() {
+  std::vector<std::unique_ptr<HttpTransfer>> batch;
+  {
+    std::lock_guard lock(queue_mutex);
+    batch.swap(queued);
+  }
+  for (auto& t : batch) start(std::move(t));
+}
+
+void HttpClient::Impl::start(std::unique_ptr<HttpTransfer> t) {
+  if (t->request.failed() || !served_scheme(t->request.url())) {
+    Url url = t->request.url();
+    complete(std::move(t), failure(HttpError::Kind::builder, url));
+    return;
+  }
+  if (idle_handles.empty()) {
+    t->easy.reset(curl_easy_init());
+  } else {
+    t->easy = std::move(idle_handles.back());
+    idle_handles.pop_back();
+  }
+  if (!t->easy || !start_hop(*t)) {
+    Url url = t->request.url();
+    complete(std::move(t), failure(HttpError::Kind::builder, url));
+    return;
+  }
+  CURL* easy = t->easy.get();
+  in_flight.emplace(easy, std::move(t));
+}
+
+bool HttpClient::Impl::start_hop(HttpTransfer& t) {
+  curl_easy_reset(t.easy.get());
+  reset_response(t);
+  std::optional<std::string> cookie;
+  if (cookies) cookie = cookies->cookie_header(t.request.url());
+  return prepare_hop(t, cookie) && curl_multi_add_handle(multi.get(), t.easy.get()) == CURLM_OK;
+}
+
+void HttpClient::Impl::finish_hop(CURL* easy, CURLcode code) {
+  curl_multi_remove_handle(multi.get(), easy);
+  auto node = in_flight.extract(easy);
+  std::unique_ptr<HttpTransfer> t = std::move(node.mapped());
+  const Url& url = t->request.url();
+
+  if (!t->head_complete) {
+    bool unservable = code == CURLE_UNSUPPORTED_PROTOCOL || code == CURLE_URL_MALFORMAT;
+    complete(std::move(t), failure(unservable ? HttpError::Kind::builder : HttpError::Kind::request, url));
+    return;
+  }
+  HttpResponse& response = t->response;
+  if (cookies) {
+    if (const auto* set_cookie = response.headers.find("set-cookie")) {
+      cookies->store_response_cookies(*set_cookie, url);
+    }
+  }
+  const auto* location = response.headers.find("location");
+  if (is_redirect_status(response.status) && location) {
+    if (auto target = Url::parse(location->front(), &url)) {
+      if (t->redirects == kMaxRedirects || !served_scheme(*target)) {
+        complete(std::move(t), failure(HttpError::Kind::redirect, *target));
+        return;
+      }
+      ++t->redirects;
+      follow_redirect(t->request, response.status, std::move(*target));
+      if (!start_hop(*t)) {
+        Url next = t->request.url();
+        complete(std::move(t), failure(HttpError::Kind::builder, next));
+        return;
+      }
+      in_flight.emplace(easy, std::move(t));
+      return;
+    }
+  }
+  response.url = url;
+  response.body_failed = code != CURLE_OK;
+  HttpResponse done = std::move(response);
+  complete(std::move(t), std::move(done));
+}
+
+void HttpClient::Impl::complete(std::unique_ptr<HttpTransfer> t,
+                                Expected<HttpResponse, HttpError> outcome) {
+  // Hand the curl handle on first: the completion may send again at once.
+  if (t->easy) idle_handles.push_back(std::move(t->easy));
+  HttpClient::Completion done = std::move(t->done);
+  t.reset();
+  done(std::move(outcome));
+}
+
+}  // namespace tavlora::net

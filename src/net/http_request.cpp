@@ -1,0 +1,67 @@
+#include <algorithm>
+
+#include "net/http_client.h"
+#include "net/http_field_rules.h"
+
+namespace tavlora::net {
+
+HttpRequest::HttpRequest(std::string method, Url url)
+    : method_(std::move(method)), url_(std::move(url)) {}
+
+void HttpRequest::append_header(std::string_view name, std::string_view value) {
+  if (failed_) return;
+  if (!is_token(name) || !is_field_value(value)) {
+    failed_ = true;
+    return;
+  }
+  auto same_name = [name](const Field& f) { return names_equal(f.first, name); };
+  if (auto it = std::find_if(headers_.begin(), headers_.end(), same_name); it != headers_.end()) {
+    it->second.emplace_back(value);
+  } else {
+    headers_.push_back({std::string(name), {std::string(value)}});
+  }
+}
+
+bool HttpRequest::has_header(std::string_view name) const {
+  return std::any_of(headers_.begin(), headers_.end(),
+                     [name](const Field& f) { return names_equal(f.first, name); });
+}
+
+void HttpRequest::set_body(std::string bytes) {
+  if (!failed_) body_ = std::move(bytes);
+}
+
+void HeaderMap::append(std::string_view name, std::string value) {
+  auto same_name = [name](const Entry& e) { return names_equal(e.name, name); };
+  if (auto it = std::find_if(entries_.begin(), entries_.end(), same_name); it != entries_.end()) {
+    it->values.push_back(std::move(value));
+    return;
+  }
+  Entry entry{std::string(name), {std::move(value)}};
+  for (char& c : entry.name) {
+    if (c >= 'A' && c <= 'Z') c = char(c + 32);
+  }
+  entries_.push_back(std::move(entry));
+}
+
+const std::vector<std::string>* HeaderMap::find(std::string_view lower_name) const {
+  for (const Entry& e : entries_) {
+    if (e.name == lower_name) return &e.values;
+  }
+  return nullptr;
+}
+
+std::string HttpError::to_string() const {
+  std::string text;
+  switch (kind) {
+    case Kind::builder: text = "builder error"; break;
+    case Kind::request: text = "error sending request"; break;
+    case Kind::redirect: text = "error following redirect"; break;
+    case Kind::body: text = "request or response body error"; break;
+    case Kind::upgrade: text = "error upgrading connection"; break;
+  }
+  if (url) text += " for url (" + *url + ")";
+  return text;
+}
+
+}  // namespace tavlora::net

@@ -1,0 +1,143 @@
+#include "net/http_transfer.h"
+
+#include "net/http_field_rules.h"
+
+namespace tavlora::net {
+namespace {
+
+std::string_view trim(std::string_view s) {
+  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// "HTTP/1.1 200 OK" and "HTTP/2 200": the three digits after the first space.
+std::uint16_t status_of(std::string_view line) {
+  std::size_t space = line.find(' ');
+  if (space == std::string_view::npos || line.size() < space + 4) return 0;
+  std::uint16_t code = 0;
+  for (char c : line.substr(space + 1, 3)) {
+    if (c < '0' || c > '9') return 0;
+    code = static_cast<std::uint16_t>(code * 10 + (c - '0'));
+  }
+  return code;
+}
+
+std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
+  auto& t = *static_cast<HttpTransfer*>(user);
+  std::string_view line(data, size * count);
+  if (line.starts_with("HTTP/")) {
+    // A new head: an interim 1xx answer is followed by the final one.
+    t.response.status = status_of(line);
+    t.response.headers = HeaderMap();
+    t.head_complete = false;
+  } else if (!t.head_complete) {
+    if (trim(line).empty()) {
+      t.head_complete = t.response.status >= 200;
+    } else if (auto field = split_header_line(line)) {
+      t.response.headers.append(field->first, std::string(field->second));
+    }
+  }
+  return size * count;  // trailers after the body are not kept
+}
+
+std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
+  auto& t = *static_cast<HttpTransfer*>(user);
+  std::string& body = t.response.body;
+  if (body.empty()) {
+    curl_off_t length = -1;
+    if (curl_easy_getinfo(t.easy.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK &&
+        length > 0) {
+      body.reserve(static_cast<std::size_t>(length));
+    }
+  }
+  body.append(data, size * count);
+  return size * count;
+}
+
+bool sends_content(std::string_view method) {
+  return method == "POST" || method == "PUT" || method == "PATCH";
+}
+
+// Our fields in the order given; libcurl's own Content-Type and Expect are
+// switched off, its "Accept: */*" stays unless the caller has an Accept.
+bool build_header_lines(HttpTransfer& t, const std::optional<std::string>& cookie, bool has_body) {
+  CurlHeaderList list;
+  std::string line;
+  for (const auto& [name, values] : t.request.headers()) {
+    for (const std::string& value : values) {
+      line.assign(name);
+      // "Name;" is libcurl's way to send a field with an empty value.
+      if (value.empty()) {
+        line += ';';
+      } else {
+        line += ": ";
+        line += value;
+      }
+      if (!append_line(list, line.c_str())) return false;
+    }
+  }
+  if (cookie) {
+    line.assign("Cookie: ").append(*cookie);
+    if (!append_line(list, line.c_str())) return false;
+  }
+  if (has_body && !t.request.has_header("Content-Type") && !append_line(list, "Content-Type:")) {
+    return false;
+  }
+  if (!append_line(list, "Expect:")) return false;
+  t.header_lines = std::move(list);
+  return true;
+}
+
+}  // namespace
+
+void reset_response(HttpTransfer& t) {
+  t.response = HttpResponse{};
+  t.head_complete = false;
+}
+
+std::optional<std::pair<std::string_view, std::string_view>> split_header_line(std::string_view line) {
+  std::size_t colon = line.find(':');
+  if (colon == std::string_view::npos || colon == 0) return std::nullopt;
+  return std::pair{line.substr(0, colon), trim(line.substr(colon + 1))};
+}
+
+bool prepare_hop(HttpTransfer& t, const std::optional<std::string>& cookie) {
+  CURL* h = t.easy.get();
+  const HttpRequest& r = t.request;
+  const std::string& href = r.url().href();
+  // The fragment never goes on the wire.
+  std::string target = href.substr(0, href.size() - (r.url().fragment() ? r.url().fragment()->size() + 1 : 0));
+
+  const std::string* body = r.body() ? &*r.body() : nullptr;
+  // An empty body still gets "Content-Length: 0" where the method expects one.
+  static const std::string kEmpty;
+  if (!body && sends_content(r.method())) body = &kEmpty;
+  if (!build_header_lines(t, cookie, body != nullptr)) return false;
+
+  bool ok = curl_easy_setopt(h, CURLOPT_URL, target.c_str()) == CURLE_OK &&
+            curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
+            curl_easy_setopt(h, CURLOPT_PATH_AS_IS, 1L) == CURLE_OK &&
+            curl_easy_setopt(h, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_2TLS)) == CURLE_OK &&
+            curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
+            curl_easy_setopt(h, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L) == CURLE_OK &&
+            curl_easy_setopt(h, CURLOPT_HTTPHEADER, t.header_lines.get()) == CURLE_OK &&
+            curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, on_header) == CURLE_OK &&
+            curl_easy_setopt(h, CURLOPT_HEADERDATA, &t) == CURLE_OK &&
+            curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, on_body) == CURLE_OK &&
+            curl_easy_setopt(h, CURLOPT_WRITEDATA, &t) == CURLE_OK &&
+            curl_easy_setopt(h, CURLOPT_PRIVATE, &t) == CURLE_OK;
+  if (!ok) return false;
+  if (body) {
+    // Not copied: the body lives in the request until the hop ends.
+    ok = curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body->size())) == CURLE_OK &&
+         curl_easy_setopt(h, CURLOPT_POSTFIELDS, body->data()) == CURLE_OK;
+  } else if (r.method() == "HEAD") {
+    ok = curl_easy_setopt(h, CURLOPT_NOBODY, 1L) == CURLE_OK;
+  }
+  // Sent with its exact spelling, whatever libcurl would pick.
+  return ok && curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, r.method().c_str()) == CURLE_OK;
+}
+
+}  // namespace tavlora::net

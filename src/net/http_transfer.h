@@ -1,0 +1,35 @@
+// One request on its way through the client: the curl handle of its current
+// hop and the response being received.
+#pragma once
+
+#include <string_view>
+
+#include "net/http_client.h"
+#include "net/http_curl.h"
+
+namespace tavlora::net {
+
+struct HttpTransfer {
+  HttpTransfer(HttpRequest r, HttpClient::Completion d) : request(std::move(r)), done(std::move(d)) {}
+
+  HttpRequest request;  // as the current hop sends it
+  HttpClient::Completion done;
+  CurlEasy easy;
+  CurlHeaderList header_lines;
+  HttpResponse response;
+  bool head_complete = false;  // the final status line and header fields arrived
+  int redirects = 0;
+};
+
+// Sets up `t.easy` (already reset) for the current hop, with `cookie` as the
+// Cookie header. False when libcurl refused a setting.
+bool prepare_hop(HttpTransfer& t, const std::optional<std::string>& cookie);
+
+// Starts receiving a new hop: an empty response.
+void reset_response(HttpTransfer& t);
+
+// Splits a header line as libcurl hands it over; nothing for lines without a
+// colon. The value keeps its bytes, less surrounding blanks and CR LF.
+std::optional<std::pair<std::string_view, std::string_view>> split_header_line(std::string_view line);
+
+}  // namespace tavlora::net

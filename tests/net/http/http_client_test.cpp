@@ -1,0 +1,243 @@
+// The client against a real server on the loopback interface.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+
+#include "http_test_support.h"
+#include "net/http_client.h"
+
+namespace tavlora::net {
+namespace {
+
+using namespace testing;
+
+class HttpClientTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto created = HttpClient::create(nullptr);
+    ASSERT_TRUE(created) << created.error();
+    client = std::move(*created);
+    server.otherwise([](const RecordedRequest& r) { return RawResponse::text(200, r.target); });
+  }
+  Outcome get(const std::string& path) {
+    return fetch(*client, HttpRequest("GET", url_of(server.url(path))));
+  }
+
+  LoopbackServer server;
+  std::unique_ptr<HttpClient> client;
+};
+
+// The head as it went on the wire, after the request line.
+std::string head_fields(const RecordedRequest& r) {
+  std::size_t start = r.raw.find("\r\n") + 2;
+  return r.raw.substr(start, r.raw.find("\r\n\r\n") + 2 - start);
+}
+
+TEST_F(HttpClientTest, HeaderFieldsGoOutGroupedByNameInFirstAppearanceOrder) {
+  HttpRequest r("POST", url_of(server.url("/echo")));
+  r.append_header("X-First", "1");
+  r.append_header("Origin", "https://a.test");
+  r.append_header("Referer", "https://a.test/");
+  r.append_header("origin", "https://b.test");
+  r.append_header("X-Bytes", "tab\there \xc3\xa9");
+  r.append_header("X-Empty", "");
+  r.append_header("Content-Type", "application/json");
+  r.set_body("{\"a\":1}");
+  auto outcome = fetch(*client, std::move(r));
+  ASSERT_TRUE(outcome) << error_text(outcome);
+
+  RecordedRequest sent = server.requests().at(0);
+  EXPECT_EQ(sent.raw.substr(0, sent.raw.find("\r\n")), "POST /echo HTTP/1.1");
+  EXPECT_EQ(head_fields(sent),
+            "Host: 127.0.0.1:" + std::to_string(server.port()) + "\r\n"
+            "Accept: */*\r\n"
+            "X-First: 1\r\n"
+            "Origin: https://a.test\r\n"
+            "Origin: https://b.test\r\n"
+            "Referer: https://a.test/\r\n"
+            "X-Bytes: tab\there \xc3\xa9\r\n"
+            "X-Empty:\r\n"
+            "Content-Type: application/json\r\n"
+            "Content-Length: 7\r\n");
+  EXPECT_EQ(sent.body, "{\"a\":1}");
+}
+
+TEST_F(HttpClientTest, CallersAcceptReplacesTheDefault) {
+  HttpRequest r("GET", url_of(server.url("/")));
+  r.append_header("accept", "application/json");
+  ASSERT_TRUE(fetch(*client, std::move(r)));
+  EXPECT_EQ(server.requests().at(0).values("Accept"), std::vector<std::string>{"application/json"});
+}
+
+TEST_F(HttpClientTest, MethodsGoOutWithTheirSpellingAndExactBody) {
+  struct Case {
+    std::string method;
+    std::optional<std::string> body;
+    std::optional<std::string> content_length;  // as sent
+  };
+  const Case cases[] = {
+      {"GET", std::nullopt, std::nullopt},
+      {"get", std::nullopt, std::nullopt},
+      {"GET", "a body on a GET", "15"},
+      {"PROPFIND", "<x/>", "4"},
+      {"POST", std::nullopt, "0"},
+      {"PUT", std::string("\0\x01\xff", 3), "3"},
+      {"DELETE", std::nullopt, std::nullopt},
+      {"OPTIONS", std::nullopt, std::nullopt},
+      {"HEAD", std::nullopt, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    server.clear_requests();
+    HttpRequest r(c.method, url_of(server.url("/m?x=1")));
+    if (c.body) r.set_body(*c.body);
+    auto outcome = fetch(*client, std::move(r));
+    ASSERT_TRUE(outcome) << c.method << ": " << error_text(outcome);
+    EXPECT_EQ(outcome->body, c.method == "HEAD" ? "" : "/m?x=1") << c.method;
+    RecordedRequest sent = server.requests().at(0);
+    EXPECT_EQ(sent.method, c.method);
+    EXPECT_EQ(sent.target, "/m?x=1");
+    EXPECT_EQ(sent.body, c.body.value_or("")) << c.method;
+    EXPECT_EQ(sent.value("Content-Length"), c.content_length) << c.method;
+    // No field the caller did not ask for.
+    for (const char* name : {"Content-Type", "User-Agent", "Accept-Encoding", "Expect", "Cookie"}) {
+      EXPECT_FALSE(sent.value(name)) << c.method << " sent " << name;
+    }
+  }
+}
+
+TEST_F(HttpClientTest, ResponseHeaderMapKeepsEveryValueInFirstAppearanceOrder) {
+  server.on("/h", [](const RecordedRequest&) {
+    RawResponse r;
+    r.header_lines = {"Set-Cookie: a=1", "Content-Type: text/plain", "SET-COOKIE: b=2",
+                      "X-Raw: caf\xc3\xa9 \x7f", "X-Tab:\tone\ttwo  ", "set-cookie: c=3",
+                      "Content-Type: text/html"};
+    r.body = "ok";
+    return r;
+  });
+  auto outcome = get("/h");
+  ASSERT_TRUE(outcome) << error_text(outcome);
+  EXPECT_EQ(outcome->status, 200);
+  std::vector<std::pair<std::string, std::vector<std::string>>> seen;
+  for (const auto& e : outcome->headers.entries()) seen.emplace_back(e.name, e.values);
+  decltype(seen) expected = {
+      {"set-cookie", {"a=1", "b=2", "c=3"}},
+      {"content-type", {"text/plain", "text/html"}},
+      {"x-raw", {"caf\xc3\xa9 \x7f"}},
+      {"x-tab", {"one\ttwo"}},
+      {"content-length", {"2"}},
+  };
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(outcome->body, "ok");
+  EXPECT_EQ(outcome->url.href(), server.url("/h"));
+}
+
+TEST_F(HttpClientTest, FailedRequestCompletesWithBuilderErrorAndSendsNothing) {
+  for (const auto& [name, value] : {std::pair<std::string, std::string>{"Bad Name", "v"},
+                                    {"X-Ok", "line\nfeed"}}) {
+    HttpRequest r("POST", url_of(server.url("/never?q=1")));
+    r.append_header(name, value);
+    r.set_body("{}");
+    auto outcome = fetch(*client, std::move(r));
+    EXPECT_EQ(error_text(outcome), "builder error for url (" + server.url("/never?q=1") + ")");
+  }
+  EXPECT_EQ(server.request_count(), 0u);
+  EXPECT_EQ(server.connection_count(), 0u);
+}
+
+TEST_F(HttpClientTest, SchemeTheClientDoesNotServeIsABuilderError) {
+  auto outcome = fetch(*client, HttpRequest("GET", url_of("ftp://127.0.0.1/file")));
+  EXPECT_EQ(error_text(outcome), "builder error for url (ftp://127.0.0.1/file)");
+}
+
+TEST_F(HttpClientTest, ClosedPortIsAnErrorSendingRequest) {
+  std::string url;
+  {
+    LoopbackServer gone;
+    url = gone.url("/x?y=1");
+  }
+  auto outcome = fetch(*client, HttpRequest("GET", url_of(url)));
+  EXPECT_EQ(error_text(outcome), "error sending request for url (" + url + ")");
+}
+
+TEST_F(HttpClientTest, ConnectionClosedWithoutAnswerIsAnErrorSendingRequest) {
+  server.on("/hang", [](const RecordedRequest&) { return RawResponse::no_answer(); });
+  auto outcome = get("/hang");
+  EXPECT_EQ(error_text(outcome), "error sending request for url (" + server.url("/hang") + ")");
+}
+
+TEST_F(HttpClientTest, BodyCutShortAfterTheHeadIsAResponseWithFailedBody) {
+  server.on("/cut", [](const RecordedRequest&) {
+    RawResponse r = RawResponse::cut_short("only part", 1000);
+    r.header_lines.push_back("Set-Cookie: kept=1");
+    return r;
+  });
+  auto outcome = get("/cut");
+  ASSERT_TRUE(outcome) << error_text(outcome);
+  EXPECT_EQ(outcome->status, 200);
+  EXPECT_TRUE(outcome->body_failed);
+  ASSERT_TRUE(outcome->headers.find("set-cookie"));
+
+  auto whole = get("/after");
+  ASSERT_TRUE(whole) << error_text(whole);
+  EXPECT_FALSE(whole->body_failed);
+  EXPECT_EQ(whole->body, "/after");
+}
+
+TEST_F(HttpClientTest, ConnectionsAreReused) {
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(get("/r"));
+  EXPECT_EQ(server.connection_count(), 1u);
+}
+
+TEST_F(HttpClientTest, HundredsInFlightEachMatchedToItsAnswer) {
+  constexpr int kRequests = 400;
+  std::mutex mutex;
+  std::condition_variable all_done;
+  int finished = 0;
+  std::vector<std::string> bodies(kRequests);
+  std::vector<std::string> errors;
+  for (int i = 0; i < kRequests; ++i) {
+    std::string path = "/n/" + std::to_string(i);
+    client->send(HttpRequest("GET", url_of(server.url(path))),
+                 [&, i](Outcome o) {
+                   std::lock_guard lock(mutex);
+                   if (o) {
+                     bodies[i] = o->body;
+                   } else {
+                     errors.push_back(o.error().to_string());
+                   }
+                   if (++finished == kRequests) all_done.notify_one();
+                 });
+  }
+  std::unique_lock lock(mutex);
+  all_done.wait(lock, [&] { return finished == kRequests; });
+  EXPECT_TRUE(errors.empty()) << errors.front();
+  for (int i = 0; i < kRequests; ++i) EXPECT_EQ(bodies[i], "/n/" + std::to_string(i));
+}
+
+TEST(HttpClientShutdown, RequestsInFlightCompleteWhenTheClientGoes) {
+  LoopbackServer server;
+  std::promise<void> reached;
+  std::promise<void> release;
+  auto released = release.get_future().share();
+  server.on("/slow", [&](const RecordedRequest&) {
+    reached.set_value();
+    released.wait();
+    return RawResponse::text(200, "late");
+  });
+  std::promise<Outcome> outcome;
+  {
+    auto client = std::move(*HttpClient::create(nullptr));
+    client->send(HttpRequest("GET", url_of(server.url("/slow"))),
+                 [&](Outcome o) { outcome.set_value(std::move(o)); });
+    reached.get_future().wait();
+  }
+  release.set_value();
+  EXPECT_EQ(error_text(outcome.get_future().get()),
+            "error sending request for url (" + server.url("/slow") + ")");
+}
+
+}  // namespace
+}  // namespace tavlora::net
