@@ -1,6 +1,6 @@
 #include "host/command_args.h"
 
-#include "host/json_kind.h"
+#include "support/json.h"
 
 namespace tavlora::host {
 

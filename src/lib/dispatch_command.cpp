@@ -1,7 +1,7 @@
 #include "lib/dispatch_command.h"
 
 #include "host/command_args.h"
-#include "lib/pending_api.h"
+#include "api/api_request.h"
 
 namespace tavlora {
 namespace {

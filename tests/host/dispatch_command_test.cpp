@@ -54,6 +54,7 @@ TEST_F(DispatchCommand, SetApiBaseUrlAnswersInsideTheCall) {
       {json{{"baseUrl", "  http://127.0.0.1:9/api/v1  "}}, "<resolved null>"},
       {json{{"baseUrl", ""}}, "base_url must not be empty"},
       {json{{"baseUrl", "   "}}, "base_url must not be empty"},
+      {json{{"baseUrl", "not a url"}}, "invalid base_url: relative URL without a base"},
       {json::object(), prefix + "command set_api_base_url missing required key baseUrl"},
       {json{{"baseUrl", 5}}, prefix + "invalid type: integer `5`, expected a string"},
       {InvokeBytes{}, prefix + "command set_api_base_url expected a value for key baseUrl but "
@@ -75,6 +76,8 @@ TEST_F(DispatchCommand, ApiRequestReturnsBeforeItsTaskStarts) {
     std::string answer;
   } cases[] = {
       {json::object(), prefix + "command api_request missing required key req"},
+      {json{{"req", json::object()}}, prefix + "missing field `method`"},
+      {json{{"req", 5}}, prefix + "invalid type: integer `5`, expected struct ApiRequest"},
       {InvokeBytes{7}, prefix + "command api_request expected a value for key req but the IPC "
                                 "call used a bytes payload"},
   };
