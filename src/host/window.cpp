@@ -1,5 +1,7 @@
 #include "host/window.h"
 
+#include <algorithm>
+
 #include <gtk/gtk.h>
 
 #include "host/gtk/window_impl.h"
@@ -11,9 +13,22 @@ GtkWindow* live(const detail::WindowImpl& impl) {
   return impl.destroyed ? nullptr : impl.window.get();
 }
 
-Result<void> apply_icon(detail::WindowImpl& impl, GdkPixbuf* icon) {
-  impl.icon = gtk::adopt(icon);
-  if (GtkWindow* window = live(impl)) gtk_window_set_icon(window, icon);
+// Window managers read the icon from a window property, which X caps in
+// size; GTK drops an icon too large for it, so large images are scaled.
+constexpr int largest_icon = 256;
+
+Result<void> apply_icon(detail::WindowImpl& impl, gtk::GObjectPtr<GdkPixbuf> icon) {
+  if (!icon) return unexpected(std::string("unreadable image"));
+  const int width = gdk_pixbuf_get_width(icon.get());
+  const int height = gdk_pixbuf_get_height(icon.get());
+  if (width > largest_icon || height > largest_icon) {
+    const double scale = static_cast<double>(largest_icon) / std::max(width, height);
+    icon = gtk::adopt(gdk_pixbuf_scale_simple(icon.get(), std::max(1, static_cast<int>(width * scale)),
+                                              std::max(1, static_cast<int>(height * scale)),
+                                              GDK_INTERP_HYPER));
+  }
+  if (GtkWindow* window = live(impl)) gtk_window_set_icon(window, icon.get());
+  impl.icon = std::move(icon);
   return {};
 }
 
@@ -83,7 +98,7 @@ Result<void> Window::set_icon(std::span<const std::uint8_t> encoded) {
   }
   GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader.get());
   if (!pixbuf) return unexpected(std::string("unreadable image"));
-  return apply_icon(*impl_, GDK_PIXBUF(g_object_ref(pixbuf)));
+  return apply_icon(*impl_, gtk::ref(pixbuf));
 }
 
 Result<void> Window::set_icon(const RgbaImage& image) {
@@ -92,10 +107,10 @@ Result<void> Window::set_icon(const RgbaImage& image) {
     return unexpected(std::string("invalid RGBA image"));
   }
   auto bytes = gtk::GBytesPtr(g_bytes_new(image.rgba.data(), image.rgba.size()));
-  return apply_icon(*impl_, gdk_pixbuf_new_from_bytes(bytes.get(), GDK_COLORSPACE_RGB, TRUE, 8,
-                                                      static_cast<int>(image.width),
-                                                      static_cast<int>(image.height),
-                                                      static_cast<int>(image.width * 4)));
+  return apply_icon(*impl_, gtk::adopt(gdk_pixbuf_new_from_bytes(
+                                bytes.get(), GDK_COLORSPACE_RGB, TRUE, 8,
+                                static_cast<int>(image.width), static_cast<int>(image.height),
+                                static_cast<int>(image.width * 4))));
 }
 
 void Window::on_window_event(WindowEventHandler handler) {

@@ -67,6 +67,7 @@ TEST(BridgeWindow, PageCallsReachTheHostAndBack) {
       {"unknown", R"(["rejected", "Command Echo not found"])"},
       {"plugin_unknown", R"(["rejected", "plugin nope not found"])"},
       {"plugin_command_unknown", R"(["rejected", "Command set_title not found"])"},
+      {"bad_icon", R"("rejected")"},
       {"bytes", R"(["resolved", [0, 255, 7]])"},
       {"array_buffer", R"(["resolved", [9]])"},
       {"batch", R"([["resolved", 1], ["resolved", 2], ["resolved", 3], ["rejected", "four"],
