@@ -2,6 +2,7 @@
 // checks what the page saw. Needs a display (the test runs under Xvfb).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -25,6 +26,10 @@ bool handle(App& app, Invoke& call, json& report, std::string& stderr_before) {
   } else if (name == "bytes") {
     const auto* bytes = std::get_if<InvokeBytes>(&call.payload);
     call.resolver.resolve(bytes ? json(*bytes) : json("not bytes"));
+  } else if (name == "bytes_size") {
+    const auto& bytes = std::get<InvokeBytes>(call.payload);
+    const bool all_sevens = std::all_of(bytes.begin(), bytes.end(), [](auto b) { return b == 7; });
+    call.resolver.resolve(json{bytes.size(), all_sevens});
   } else if (name == "later") {
     auto task = std::make_shared<Invoke>(std::move(call));
     app.executor().post([task] {
@@ -67,6 +72,7 @@ TEST(BridgeWindow, PageCallsReachTheHostAndBack) {
       {"unknown", R"(["rejected", "Command Echo not found"])"},
       {"plugin_unknown", R"(["rejected", "plugin nope not found"])"},
       {"plugin_command_unknown", R"(["rejected", "Command set_title not found"])"},
+      {"large_bytes", R"(["resolved", [8388608, true]])"},
       {"bad_icon", R"("rejected")"},
       {"bytes", R"(["resolved", [0, 255, 7]])"},
       {"array_buffer", R"(["resolved", [9]])"},
