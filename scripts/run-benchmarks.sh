@@ -8,3 +8,8 @@ for bench in "$build"/bench/*/tavlora_*_bench; do
   echo "== $(basename "$bench")"
   "$bench" --benchmark_counters_tabular=true
 done
+# The host's benchmarks need a display; this starts a private one for them.
+if [ -x "$build/bench_host.sh" ]; then
+  echo "== host"
+  "$build/bench_host.sh"
+fi
