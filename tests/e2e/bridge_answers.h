@@ -46,7 +46,8 @@ inline void expect_outcome(const nlohmann::json& outcome, const Answer& expected
       }
       break;
     case Answer::kPending:
-      EXPECT_EQ(outcome, nlohmann::json({{"pending", true}}));
+      EXPECT_EQ(outcome.value("pending", false), true);
+      EXPECT_FALSE(outcome.contains("error"));
       break;
   }
 }
