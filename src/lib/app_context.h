@@ -1,0 +1,19 @@
+// The program's built-in context.
+#pragma once
+
+#include "host/assets/embedded_assets.h"
+#include "host/context/context.h"
+
+namespace tavlora {
+
+// Builds the Context from the built-in configuration; the table of
+// embedded files moves into it. Aborts the process on failure (built-in
+// values only, so it does not fail).
+host::Context create_app_context(host::EmbeddedAssets assets);
+
+}  // namespace tavlora
+
+// The program's own table is made at build time from TAVLORA_FRONTEND_DIST
+// by tavlora_embedded_assets() (tools/EmbedFrontend.cmake): link the target
+// `tavlora_frontend_assets`, include "frontend_assets.h" and call
+// tavlora::embedded::frontend_assets().
