@@ -32,12 +32,10 @@ void expect_remote_refused(const std::string& remote_role, json local_plan) {
   app.server().set_plan({{"local", local_plan}, {remote_role, {{"steps", remote_calls}}}});
   app.launch();
 
-  // The same call from our own page passes the check, so the refusals below
-  // are the origin's doing.
-  const auto local = app.report("local")["results"]["plugin:window|show"];
-  EXPECT_NE(local.value("rejected", json()), "Command plugin:window|show not allowed by ACL")
-      << local.dump();
-  EXPECT_FALSE(local.contains("error")) << local.dump();
+  // The same call from our own page runs, so the refusals below are the
+  // origin's doing.
+  expect_outcome(app.report("local")["results"]["plugin:window|show"], resolves(nullptr),
+                 "local plugin:window|show");
 
   const auto remote = app.report(remote_role);
   EXPECT_EQ(remote["href"], remote_url);
