@@ -10,12 +10,16 @@
 namespace tavlora::e2e {
 
 struct Answer {
-  enum Kind { kResolved, kRejectedWith, kRejectedMentioning, kPending } kind;
-  nlohmann::json value;                // resolved value or exact rejection
+  enum Kind { kResolved, kResolvedLike, kRejectedWith, kRejectedMentioning, kPending } kind;
+  nlohmann::json value;                // resolved value (or its members) or exact rejection
   std::vector<std::string> mentions;   // texts the rejection must contain
 };
 
 inline Answer resolves(nlohmann::json value) { return {Answer::kResolved, value, {}}; }
+// Resolves with an object that has at least these members.
+inline Answer resolves_like(nlohmann::json members) {
+  return {Answer::kResolvedLike, std::move(members), {}};
+}
 inline Answer rejects_with(std::string text) {
   return {Answer::kRejectedWith, std::move(text), {}};
 }
@@ -32,6 +36,12 @@ inline void expect_outcome(const nlohmann::json& outcome, const Answer& expected
     case Answer::kResolved:
       ASSERT_TRUE(outcome.contains("resolved"));
       EXPECT_EQ(outcome["resolved"], expected.value);
+      break;
+    case Answer::kResolvedLike:
+      ASSERT_TRUE(outcome.contains("resolved"));
+      for (const auto& [name, value] : expected.value.items()) {
+        EXPECT_EQ(outcome["resolved"].value(name, nlohmann::json()), value) << name;
+      }
       break;
     case Answer::kRejectedWith:
       ASSERT_TRUE(outcome.contains("rejected"));

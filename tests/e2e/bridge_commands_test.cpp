@@ -2,6 +2,8 @@
 // set_api_base_url's answers, and names that are not commands.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "bridge_answers.h"
 #include "harness/app_case.h"
 
@@ -25,14 +27,13 @@ json invoke_with_bytes(std::string cmd, std::vector<int> bytes) {
 }
 
 // Runs every call from the page of window "main", in order, and checks each.
-void run_calls(const std::vector<Call>& calls) {
+void run_calls(AppCase& app, const std::vector<Call>& calls) {
   json steps = json::array();
   for (const auto& call : calls) {
     auto step = call.step;
     step["name"] = call.name;
     steps.push_back(step);
   }
-  AppCase app;
   app.server().set_plan({{"local", {{"steps", steps}}}});
   app.launch();
   const auto report = app.report("local");
@@ -40,6 +41,11 @@ void run_calls(const std::vector<Call>& calls) {
   for (const auto& call : calls) {
     expect_outcome(report["results"][call.name], call.expected, call.name);
   }
+}
+
+void run_calls(const std::vector<Call>& calls) {
+  AppCase app;
+  run_calls(app, calls);
 }
 
 TEST(BridgeCommands, SetApiBaseUrlAnswersEachInput) {
@@ -62,6 +68,31 @@ TEST(BridgeCommands, SetApiBaseUrlAnswersEachInput) {
       {"number", invoke(cmd, {{"baseUrl", 5}}), rejects_mentioning({cmd, "baseUrl"})},
       {"bytes payload", invoke_with_bytes(cmd, {104, 116}), rejects_mentioning({cmd, "baseUrl"})},
   });
+}
+
+// The stored base URL shows where api_request goes: trimmed and with its
+// final slash, and left alone by a call that fails.
+TEST(BridgeCommands, ApiRequestGoesToTheBaseUrlAsSet) {
+  AppCase app;
+  const std::string set = "set_api_base_url";
+  const auto get = [](std::string path) {
+    return invoke("api_request", {{"req", {{"method", "GET"}, {"path", std::move(path)}}}});
+  };
+  const json not_found = {{"status", 404}};
+  run_calls(app, {
+                     {"set", invoke(set, {{"baseUrl", " " + app.server().url("/site/e2e") + "\t"}}),
+                      resolves(nullptr)},
+                     {"first request", get("first"), resolves_like(not_found)},
+                     {"missing key", invoke(set, json::object()), rejects_mentioning({set})},
+                     {"bad url", invoke(set, {{"baseUrl", "http://[::1/"}}),
+                      rejects_mentioning({"invalid base_url: "})},
+                     {"second request", get("second"), resolves_like(not_found)},
+                 });
+  std::string seen;
+  for (const auto& line : app.server().request_lines()) seen += line + "\n";
+  for (const auto* expected : {"GET /site/e2e/first HTTP/1.1\n", "GET /site/e2e/second HTTP/1.1\n"}) {
+    EXPECT_NE(seen.find(expected), std::string::npos) << expected << "not in:\n" << seen;
+  }
 }
 
 TEST(BridgeCommands, NamesThatAreNotCommandsAreNotFound) {
