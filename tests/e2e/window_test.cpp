@@ -63,7 +63,7 @@ std::string mismatches(const Screenshot& shot, const std::vector<Sample>& points
   return text.str();
 }
 
-TEST(Window, OpensCentredFramelessAt1280By800OnTheSlateBackground) {
+TEST(Window, OpensCentredFramelessAndFocusedAt1280By800OnTheSlateBackground) {
   AppCase app;
   app.launch();
   app.report("local");
@@ -76,6 +76,10 @@ TEST(Window, OpensCentredFramelessAt1280By800OnTheSlateBackground) {
   EXPECT_EQ(geometry->height, kHeight);
   EXPECT_EQ(geometry->x, (kScreenWidth - kWidth) / 2);
   EXPECT_EQ(geometry->y, (kScreenHeight - kHeight) / 2);
+
+  auto focused = x.focused_window();
+  ASSERT_TRUE(focused) << focused.error();
+  EXPECT_EQ(*focused, window);
 
   auto properties = x.properties(window, {"WM_CLASS", "_MOTIF_WM_HINTS", "WM_NORMAL_HINTS"});
   ASSERT_TRUE(properties) << properties.error();

@@ -58,6 +58,12 @@ Expected<std::vector<std::string>, std::string> XTools::windows_of(int pid) cons
   return ids;
 }
 
+Expected<std::string, std::string> XTools::focused_window() const {
+  auto focused = run_tool({"xdotool", "getwindowfocus"}, env, scratch_dir, 10s);
+  if (!focused) return unexpected(focused.error());
+  return focused->substr(0, focused->find('\n'));
+}
+
 Expected<WindowGeometry, std::string> XTools::geometry(const std::string& window) const {
   auto info = run_tool({"xwininfo", "-id", window}, env, scratch_dir, 10s);
   if (!info) return unexpected(info.error());

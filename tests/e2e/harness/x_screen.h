@@ -38,6 +38,8 @@ struct XTools {
   Expected<Screenshot, std::string> screenshot() const;
   // The viewable top-level windows whose _NET_WM_PID is `pid`, as ids.
   Expected<std::vector<std::string>, std::string> windows_of(int pid) const;
+  // The window that has the keyboard focus, as an id.
+  Expected<std::string, std::string> focused_window() const;
   Expected<WindowGeometry, std::string> geometry(const std::string& window) const;
   // xprop's text for the named properties.
   Expected<std::string, std::string> properties(const std::string& window,
