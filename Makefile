@@ -3,17 +3,15 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps frontend configure build run test bench clean
+.PHONY: all deps configure build run test bench clean
 
 all: build
 
 deps:
 	@scripts/install-deps.sh
 
-frontend: deps
-	cd frontend && npm run build
-
-configure: frontend
+# The front end is built by CMake (it takes the build's server URL).
+configure: deps
 	cmake -S . -B $(BUILD) -G Ninja
 
 build: configure

@@ -1,0 +1,124 @@
+#include "host/app_builder.h"
+
+#include <algorithm>
+#include <thread>
+
+#include <gtk/gtk.h>
+
+#include "host/bridge/bridge_script.h"
+#include "host/bridge/invoke_key.h"
+#include "host/gtk/app_impl.h"
+#include "host/gtk/core_plugins.h"
+#include "host/gtk/main_thread.h"
+#include "host/gtk/scheme_handler.h"
+
+namespace tavlora::host {
+namespace {
+
+std::size_t worker_count() {
+  return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 2, 8);
+}
+
+void give_pages_the_bridge(detail::AppImpl& app) {
+  const std::string script = bridge_script(app.invoke_key);
+  auto user_script = webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                            WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr,
+                                            nullptr);
+  webkit_user_content_manager_add_script(app.content_manager.get(), user_script);
+  webkit_user_script_unref(user_script);
+}
+
+gboolean on_ready(gpointer data) {
+  auto& app = *static_cast<detail::AppImpl*>(data);
+  if (app.run_handler) {
+    App handle = app.handle();
+    app.run_handler(handle, RunEvent::ready);
+  }
+  for (const auto& config : app.context.config.windows)
+    if (config.create) app.create_window(config);
+  if (app.setup) {
+    App handle = app.handle();
+    if (auto done = app.setup(handle); !done) {
+      app.run_error = "Failed to setup app: error encountered during setup hook: " + done.error();
+      gtk_main_quit();
+    }
+  }
+  return G_SOURCE_REMOVE;
+}
+
+}  // namespace
+
+AppBuilder& AppBuilder::plugin(std::unique_ptr<Plugin> plugin) {
+  plugins_.push_back(std::move(plugin));
+  return *this;
+}
+
+AppBuilder& AppBuilder::menu(MenuBuilder builder) {
+  menu_ = std::move(builder);
+  return *this;
+}
+
+AppBuilder& AppBuilder::on_menu_event(MenuEventListener listener) {
+  menu_listeners_.push_back(std::move(listener));
+  return *this;
+}
+
+AppBuilder& AppBuilder::setup(SetupHook hook) {
+  setup_ = std::move(hook);
+  return *this;
+}
+
+AppBuilder& AppBuilder::invoke_handler(CommandHandler handler) {
+  handler_ = std::move(handler);
+  return *this;
+}
+
+AppBuilder& AppBuilder::access_check(std::unique_ptr<AccessCheck> check) {
+  check_ = std::move(check);
+  return *this;
+}
+
+Result<BuiltApp> AppBuilder::build(Context context) {
+  gtk::mark_main_thread();
+  if (!gtk_init_check(nullptr, nullptr)) return unexpected(std::string("cannot open the display"));
+  // GTK's start-up replaces the window class with the capitalised program
+  // name; desktops group windows by the name as it was set.
+  if (const char* name = g_get_prgname()) gdk_set_program_class(name);
+  if (!context.assets) return unexpected(std::string("the context holds no front end"));
+  context.assets->setup();
+
+  auto impl = std::make_shared<detail::AppImpl>(std::move(context), worker_count());
+  impl->self = impl;
+  impl->access_check = check_ ? std::move(check_) : main_window_local_only();
+  impl->menu_listeners = std::move(menu_listeners_);
+  impl->setup = std::move(setup_);
+  impl->command_handler = std::move(handler_);
+  impl->invoke_key = make_invoke_key();
+  impl->web_context = gtk::adopt(webkit_web_context_new());
+  impl->content_manager = gtk::adopt(webkit_user_content_manager_new());
+  detail::register_app_scheme(*impl);
+  give_pages_the_bridge(*impl);
+
+  App app(impl);
+  impl->plugins.push_back(detail::make_event_plugin(*impl));
+  impl->plugins.push_back(detail::make_window_plugin());
+  for (auto& plugin : plugins_) {
+    if (auto ready = app.register_plugin(std::move(plugin)); !ready) return unexpected(ready.error());
+  }
+  plugins_.clear();
+  if (menu_) {
+    if (auto installed = menu_(app); !installed) return unexpected(installed.error());
+  }
+  return BuiltApp(impl);
+}
+
+Result<void> BuiltApp::run(RunEventHandler on_event) {
+  impl_->run_handler = std::move(on_event);
+  g_idle_add_full(G_PRIORITY_HIGH, on_ready, impl_.get(), nullptr);
+  gtk_main();
+  if (impl_->run_handler) impl_->run_handler(app_, RunEvent::exit);
+  if (impl_->run_error) return unexpected(*impl_->run_error);
+  return {};
+}
+
+}  // namespace tavlora::host

@@ -1,0 +1,64 @@
+// Assembles the application: plugins in order, the hooks, then the build
+// from a Context and the event loop.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/app.h"
+#include "host/bridge/access_check.h"
+#include "host/context/context.h"
+#include "host/invoke.h"
+#include "host/plugin.h"
+#include "support/expected.h"
+
+namespace tavlora::host {
+
+// Installs the application menu; a failure fails the build.
+using MenuBuilder = std::function<Result<void>(App&)>;
+using MenuEventListener = std::function<void(App&, std::string_view item_id)>;
+using SetupHook = std::function<Result<void>(App&)>;
+// True when it has taken (and will answer) the call.
+using CommandHandler = std::function<bool(App&, Invoke&)>;
+using RunEventHandler = std::function<void(App&, RunEvent)>;
+
+class BuiltApp;
+
+class AppBuilder {
+ public:
+  AppBuilder& plugin(std::unique_ptr<Plugin> plugin);
+  AppBuilder& menu(MenuBuilder builder);
+  AppBuilder& on_menu_event(MenuEventListener listener);
+  AppBuilder& setup(SetupHook hook);
+  AppBuilder& invoke_handler(CommandHandler handler);
+  AppBuilder& access_check(std::unique_ptr<AccessCheck> check);
+
+  // Opens the display, initialises the plugins in order and installs the menu.
+  Result<BuiltApp> build(Context context);
+
+ private:
+  std::vector<std::unique_ptr<Plugin>> plugins_;
+  MenuBuilder menu_;
+  std::vector<MenuEventListener> menu_listeners_;
+  SetupHook setup_;
+  CommandHandler handler_;
+  std::unique_ptr<AccessCheck> check_;
+};
+
+class BuiltApp {
+ public:
+  explicit BuiltApp(std::shared_ptr<detail::AppImpl> impl) : impl_(impl), app_(std::move(impl)) {}
+  App& app() { return app_; }
+  // Runs the event loop: when it is ready, creates every window whose
+  // `create` is set, then calls the setup hook. Returns when the loop ends;
+  // a failed setup hook ends it with its error.
+  Result<void> run(RunEventHandler on_event);
+
+ private:
+  std::shared_ptr<detail::AppImpl> impl_;
+  App app_;
+};
+
+}  // namespace tavlora::host

@@ -1,0 +1,26 @@
+// The decision whether a page may call a command, made for every bridge call.
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "host/bridge/call_origin.h"
+
+namespace tavlora::host {
+
+class AccessCheck {
+ public:
+  virtual ~AccessCheck() = default;
+  // Whether some grant admits the call with this key from that window's web
+  // view and origin.
+  virtual bool admits(std::string_view key, std::string_view window_label,
+                      std::string_view webview_label, const CallOrigin& origin) const = 0;
+  // Whether the application's own commands are checked too.
+  virtual bool has_app_manifest() const = 0;
+};
+
+// Until the access table is in: plugin commands only for the app's own page
+// in window "main".
+std::unique_ptr<AccessCheck> main_window_local_only();
+
+}  // namespace tavlora::host

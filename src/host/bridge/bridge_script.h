@@ -1,0 +1,21 @@
+// The script every page gets before its own run: it defines
+// window.__TAVLORA__ (invoke, event.listen, event.emit).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tavlora::host {
+
+// Path prefix of bridge calls under the app's origin.
+inline constexpr std::string_view bridge_path = "/__ipc/";
+// Header that carries the invoke key.
+inline constexpr std::string_view invoke_key_header = "Tavlora-Invoke-Key";
+// Answer statuses: a value, an error value, or no answer at all.
+inline constexpr int bridge_status_resolved = 200;
+inline constexpr int bridge_status_rejected = 400;
+inline constexpr int bridge_status_dropped = 403;
+
+std::string bridge_script(std::string_view invoke_key);
+
+}  // namespace tavlora::host

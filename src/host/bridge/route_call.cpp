@@ -1,0 +1,33 @@
+#include "host/bridge/route_call.h"
+
+namespace tavlora::host {
+
+std::string refusal_text(std::string_view key) {
+  return "Command " + std::string(key) + " not allowed by ACL";
+}
+
+std::string command_not_found_text(std::string_view name) {
+  return "Command " + std::string(name) + " not found";
+}
+
+std::string plugin_not_found_text(std::string_view plugin) {
+  return "plugin " + std::string(plugin) + " not found";
+}
+
+CallRoute route_call(std::string_view key, std::string_view window_label,
+                     std::string_view webview_label, const CallOrigin& origin,
+                     const AccessCheck& check, std::mutex& lock) {
+  bool admitted = false;
+  bool app_manifest = false;
+  {
+    std::lock_guard guard(lock);
+    admitted = check.admits(key, window_label, webview_label, origin);
+    app_manifest = check.has_app_manifest();
+  }
+  const auto plugin = parse_plugin_command(key);
+  if ((plugin || app_manifest) && !admitted) return Refused{refusal_text(key)};
+  if (plugin) return ToPlugin{*plugin};
+  return ToApp{};
+}
+
+}  // namespace tavlora::host

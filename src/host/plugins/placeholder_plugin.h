@@ -1,0 +1,18 @@
+// A plugin registered by name whose commands are not built yet: its
+// commands answer "Command <name> not found".
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "host/plugin.h"
+
+namespace tavlora::host {
+
+std::unique_ptr<Plugin> placeholder_plugin(std::string name);
+
+// Keeps windows' state; for now it shows and focuses each window right
+// after its creation, as it does on a first start.
+std::unique_ptr<Plugin> window_state_plugin();
+
+}  // namespace tavlora::host

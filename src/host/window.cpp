@@ -1,0 +1,105 @@
+#include "host/window.h"
+
+#include <gtk/gtk.h>
+
+#include "host/gtk/window_impl.h"
+
+namespace tavlora::host {
+namespace {
+
+GtkWindow* live(const detail::WindowImpl& impl) {
+  return impl.destroyed ? nullptr : impl.window.get();
+}
+
+Result<void> apply_icon(detail::WindowImpl& impl, GdkPixbuf* icon) {
+  impl.icon = gtk::adopt(icon);
+  if (GtkWindow* window = live(impl)) gtk_window_set_icon(window, icon);
+  return {};
+}
+
+}  // namespace
+
+const std::string& Window::label() const { return impl_->label; }
+const std::string& Window::webview_label() const { return impl_->label; }
+bool Window::exists() const { return !impl_->destroyed; }
+
+void Window::show() {
+  if (GtkWindow* window = live(*impl_)) gtk_widget_show(GTK_WIDGET(window));
+}
+
+void Window::set_focus() {
+  if (GtkWindow* window = live(*impl_)) gtk_window_present(window);
+}
+
+void Window::minimize() {
+  if (GtkWindow* window = live(*impl_)) gtk_window_iconify(window);
+}
+
+void Window::toggle_maximize() {
+  GtkWindow* window = live(*impl_);
+  if (!window) return;
+  if (gtk_window_is_maximized(window)) {
+    gtk_window_unmaximize(window);
+  } else {
+    gtk_window_maximize(window);
+  }
+}
+
+void Window::start_dragging() {
+  GtkWindow* window = live(*impl_);
+  if (!window) return;
+  GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(GTK_WIDGET(window)));
+  int x = 0;
+  int y = 0;
+  gdk_device_get_position(gdk_seat_get_pointer(seat), nullptr, &x, &y);
+  gtk_window_begin_move_drag(window, 1, x, y, gtk_get_current_event_time());
+}
+
+void Window::close() {
+  if (GtkWindow* window = live(*impl_)) gtk_window_close(window);
+}
+
+void Window::destroy() {
+  if (GtkWindow* window = live(*impl_)) gtk_widget_destroy(GTK_WIDGET(window));
+}
+
+bool Window::is_focused() const {
+  GtkWindow* window = live(*impl_);
+  return window && gtk_window_has_toplevel_focus(window);
+}
+
+bool Window::is_visible() const {
+  GtkWindow* window = live(*impl_);
+  return window && gtk_widget_get_visible(GTK_WIDGET(window));
+}
+
+Result<void> Window::set_icon(std::span<const std::uint8_t> encoded) {
+  auto loader = gtk::adopt(gdk_pixbuf_loader_new());
+  GError* raw_error = nullptr;
+  if (!gdk_pixbuf_loader_write(loader.get(), encoded.data(), encoded.size(), &raw_error) ||
+      !gdk_pixbuf_loader_close(loader.get(), &raw_error)) {
+    gtk::GErrorPtr error(raw_error);
+    return unexpected(std::string(error ? error->message : "unreadable image"));
+  }
+  GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader.get());
+  if (!pixbuf) return unexpected(std::string("unreadable image"));
+  return apply_icon(*impl_, GDK_PIXBUF(g_object_ref(pixbuf)));
+}
+
+Result<void> Window::set_icon(const RgbaImage& image) {
+  if (image.width == 0 || image.height == 0 ||
+      image.rgba.size() != std::size_t{image.width} * image.height * 4) {
+    return unexpected(std::string("invalid RGBA image"));
+  }
+  auto bytes = gtk::GBytesPtr(g_bytes_new(image.rgba.data(), image.rgba.size()));
+  return apply_icon(*impl_, gdk_pixbuf_new_from_bytes(bytes.get(), GDK_COLORSPACE_RGB, TRUE, 8,
+                                                      static_cast<int>(image.width),
+                                                      static_cast<int>(image.height),
+                                                      static_cast<int>(image.width * 4)));
+}
+
+void Window::on_window_event(WindowEventHandler handler) {
+  impl_->handlers.push_back(std::move(handler));
+}
+
+}  // namespace tavlora::host

@@ -1,0 +1,24 @@
+# The program's own code (assembly, commands) and the program itself.
+if(TAVLORA_BUILD_APP AND TARGET tavlora_app_context)
+  file(GLOB app_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(FILTER app_sources EXCLUDE REGEX "/(main|app_context|default_window_icon)\\.cpp$")
+  add_library(tavlora_app STATIC ${app_sources})
+  target_link_libraries(tavlora_app PUBLIC tavlora_app_context tavlora_host tavlora_api
+    Threads::Threads)
+
+  # tavlora_program(<name> <dist_dir> [DEPENDS <file>...]): the program with
+  # the page built from <dist_dir>, as build/<name>.
+  function(tavlora_program name dist_dir)
+    cmake_parse_arguments(P "" "" "DEPENDS" ${ARGN})
+    if(NOT TARGET ${name}_assets)
+      tavlora_embedded_assets(${name}_assets ${dist_dir} NAME frontend_assets DEPENDS ${P_DEPENDS})
+    endif()
+    add_executable(${name} ${CMAKE_SOURCE_DIR}/src/lib/main.cpp)
+    target_link_libraries(${name} PRIVATE tavlora_app ${name}_assets)
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+  endfunction()
+
+  add_executable(tavlora ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
+  target_link_libraries(tavlora PRIVATE tavlora_app tavlora_frontend_assets)
+  set_target_properties(tavlora PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+endif()

@@ -1,0 +1,47 @@
+#include "lib/run_app.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "host/app_builder.h"
+#include "host/platform.h"
+#include "host/plugins/placeholder_plugin.h"
+#include "lib/context_thread.h"
+#include "lib/dispatch_command.h"
+#include "lib/setup_app.h"
+
+namespace tavlora {
+namespace {
+
+constexpr const char* identifier = "org.tavlora.desktop";
+
+[[noreturn]] void fail(const std::string& message) {
+  std::fprintf(stderr, "%s\n", message.c_str());
+  std::exit(101);
+}
+
+}  // namespace
+
+void process_main(host::EmbeddedAssets assets) {
+  host::set_process_identity(identifier);
+  run_app(assets);
+}
+
+void run_app(host::EmbeddedAssets assets) {
+  host::AppBuilder builder;
+  builder.plugin(host::placeholder_plugin("single-instance"))
+      .plugin(host::window_state_plugin())
+      .plugin(host::placeholder_plugin("notification"))
+      .plugin(host::placeholder_plugin("os"))
+      .setup(setup_app)
+      .invoke_handler([](host::App& app, host::Invoke& call) { return dispatch_command(app, call); });
+
+  host::Context context = create_context_on_own_thread(assets);
+  auto built = builder.build(std::move(context));
+  if (!built) fail("error while running the application: " + built.error());
+  auto ran = built->run({});
+  if (!ran) fail(ran.error());
+  std::exit(0);
+}
+
+}  // namespace tavlora

@@ -1,0 +1,29 @@
+#include "lib/setup_app.h"
+
+#include "api/api_state.h"
+#include "host/platform.h"
+#include "host/plugins/placeholder_plugin.h"
+
+namespace tavlora {
+namespace {
+
+// The taskbar icon and the focus handler that re-applies it come with the
+// taskbar-icon change; the window is found here already.
+void give_main_its_icon(host::Window&) {}
+
+}  // namespace
+
+Result<void> setup_app(host::App& app) {
+  for (const char* name : {"dialog", "fs", "shell"}) {
+    if (auto registered = app.register_plugin(host::placeholder_plugin(name)); !registered)
+      return registered;
+  }
+  auto state = api::ApiState::create(host::roaming_data_dir(), app.context().config.identifier);
+  if (!state) return unexpected(std::move(state).error());
+  app.manage(std::move(*state));
+  if (auto main = app.window("main"); main && main->webview_label() == main->label())
+    give_main_its_icon(*main);
+  return {};
+}
+
+}  // namespace tavlora
