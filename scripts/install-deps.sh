@@ -11,8 +11,9 @@ packages=(
   libgtest-dev libbenchmark-dev
   xvfb xauth dbus dbus-x11 x11-utils xdotool imagemagick
   clang libclang-rt-14-dev
-  nodejs npm
 )
+# Debian's npm conflicts with node builds that bring their own npm.
+command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,8 +1,8 @@
 #include "lib/app_context.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "lib/default_window_icon.h"
@@ -15,14 +15,15 @@ using namespace host;
 constexpr std::string_view product_name = "Tavlora";
 constexpr std::string_view version_text = "0.1.0";
 
-// The built-in values are ours, so a failure here is a broken build: stop
-// the start-up thread the way the host reports such failures.
+// The built-in literals are ours, so a failure here is a broken build: say
+// what failed and end the start-up thread abnormally; its caller ends the
+// process.
 template <class T>
 T unwrap(Result<T> result) {
   if (!result) {
-    std::fprintf(stderr, "called `Result::unwrap()` on an `Err` value: %s\n",
-                 result.error().c_str());
-    std::abort();
+    const std::string message = "called `Result::unwrap()` on an `Err` value: " + result.error();
+    std::fprintf(stderr, "%s\n", message.c_str());
+    throw std::runtime_error(message);
   }
   return std::move(result).value();
 }
@@ -54,7 +55,7 @@ Context create_app_context(EmbeddedAssets assets) {
   config.version = version_text;
   config.identifier = "org.tavlora.desktop";
   config.windows.push_back(main_window());
-  config.dev_url = "http://localhost:5173/";
+  config.dev_url = unwrap(net::Url::parse("http://localhost:5173/"));
   config.frontend_dist = "../dist";
   config.packaging.icons = {"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png",
                             "icons/icon.icns", "icons/icon.ico"};

@@ -7,8 +7,9 @@
 namespace tavlora {
 
 // Builds the Context from the built-in configuration; the table of
-// embedded files moves into it. Aborts the process on failure (built-in
-// values only, so it does not fail).
+// embedded files moves into it. Built-in values only, so it does not fail;
+// if a built-in literal did not parse, it writes why to standard error and
+// throws, which ends the start-up thread abnormally.
 host::Context create_app_context(host::EmbeddedAssets assets);
 
 }  // namespace tavlora

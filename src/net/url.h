@@ -47,14 +47,19 @@ class Url {
 
  private:
   friend class UrlBuilder;  // the parser fills the fields below
+  static constexpr std::uint32_t kNone = 0xFFFFFFFF;
+  // Where the scheme, "//", credentials, host and port end.
+  std::uint32_t authority_end() const;
+  std::uint32_t path_end() const;
+
   std::string href_;
   std::uint32_t scheme_end_ = 0;    // index of ":"
   std::uint32_t username_end_ = 0;
   std::uint32_t host_start_ = 0;
   std::uint32_t host_end_ = 0;
   std::uint32_t path_start_ = 0;
-  std::uint32_t query_start_ = 0;     // index of "?", or npos-like when none
-  std::uint32_t fragment_start_ = 0;  // index of "#", or npos-like when none
+  std::uint32_t query_start_ = kNone;     // index of "?"
+  std::uint32_t fragment_start_ = kNone;  // index of "#"
   std::optional<std::uint16_t> port_;
   HostKind host_kind_ = HostKind::none;
   bool opaque_path_ = false;

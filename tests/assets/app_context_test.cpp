@@ -23,7 +23,9 @@ TEST(AppContext, Configuration) {
   EXPECT_FALSE(config.security.asset_protocol_enabled);
   EXPECT_TRUE(config.security.capabilities.empty());
   EXPECT_FALSE(config.security.freeze_prototype);
-  EXPECT_TRUE(config.dev_url.starts_with("http://localhost:"));
+  EXPECT_EQ(config.dev_url.scheme(), "http");
+  EXPECT_EQ(config.dev_url.host(), "localhost");
+  EXPECT_EQ(config.dev_url.port(), 5173);
   EXPECT_EQ(config.frontend_dist, std::filesystem::path("../dist"));
   EXPECT_EQ(config.packaging.icons,
             (std::vector<std::string>{"icons/32x32.png", "icons/128x128.png",

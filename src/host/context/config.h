@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "host/context/window_config.h"
+#include "net/url.h"
 
 namespace tavlora::host {
 
@@ -35,9 +36,8 @@ struct Config {
   std::string identifier;
   std::vector<WindowConfig> windows;
   SecurityConfig security;
-  // The server that serves the front end while it is developed. Kept as its
-  // text until the URL parser is in; always an absolute URL.
-  std::string dev_url;
+  // The server that serves the front end while it is developed.
+  net::Url dev_url;
   std::filesystem::path frontend_dist;  // where the embedded files came from
   PackagingConfig packaging;
   PluginSettings plugins;

@@ -1,0 +1,73 @@
+#include "net/url/idna.h"
+
+#include <unicode/uidna.h>
+
+#include <memory>
+
+#include "net/url/ascii.h"
+
+namespace tavlora::net::url {
+namespace {
+
+struct UidnaCloser {
+  void operator()(UIDNA* p) const { uidna_close(p); }
+};
+
+// A UTS #46 instance is immutable once open and safe to share across threads.
+const UIDNA* uts46() {
+  static const std::unique_ptr<UIDNA, UidnaCloser> instance = [] {
+    UErrorCode status = U_ZERO_ERROR;
+    UIDNA* p = uidna_openUTS46(UIDNA_CHECK_BIDI | UIDNA_CHECK_CONTEXTJ |
+                                   UIDNA_NONTRANSITIONAL_TO_ASCII |
+                                   UIDNA_NONTRANSITIONAL_TO_UNICODE,
+                               &status);
+    return std::unique_ptr<UIDNA, UidnaCloser>(U_SUCCESS(status) ? p : nullptr);
+  }();
+  return instance.get();
+}
+
+// ICU always reports these; URLs turn off the checks behind them.
+constexpr std::uint32_t kIgnoredErrors =
+    UIDNA_ERROR_EMPTY_LABEL | UIDNA_ERROR_LABEL_TOO_LONG | UIDNA_ERROR_DOMAIN_NAME_TOO_LONG |
+    UIDNA_ERROR_LEADING_HYPHEN | UIDNA_ERROR_TRAILING_HYPHEN | UIDNA_ERROR_HYPHEN_3_4;
+
+// ASCII maps to its lower case alone: like browsers, URLs leave ASCII labels
+// unchecked, "xn--" ones included.
+bool needs_uts46(std::string_view domain) {
+  for (char c : domain) {
+    if (static_cast<unsigned char>(c) >= 0x80) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::optional<std::string> domain_to_ascii(std::string_view domain) {
+  std::string out;
+  if (!needs_uts46(domain)) {
+    out.reserve(domain.size());
+    for (char c : domain) out += to_ascii_lower(c);
+  } else {
+    const UIDNA* idna = uts46();
+    if (!idna) return std::nullopt;
+    out.resize(domain.size() * 4 + 64);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      UErrorCode status = U_ZERO_ERROR;
+      UIDNAInfo info = UIDNA_INFO_INITIALIZER;
+      int32_t length =
+          uidna_nameToASCII_UTF8(idna, domain.data(), static_cast<int32_t>(domain.size()),
+                                 out.data(), static_cast<int32_t>(out.size()), &info, &status);
+      if (status == U_BUFFER_OVERFLOW_ERROR && attempt == 0) {
+        out.resize(static_cast<std::size_t>(length));
+        continue;
+      }
+      if (U_FAILURE(status) || (info.errors & ~kIgnoredErrors) != 0) return std::nullopt;
+      out.resize(static_cast<std::size_t>(length));
+      break;
+    }
+  }
+  if (out.empty()) return std::nullopt;
+  return out;
+}
+
+}  // namespace tavlora::net::url

@@ -1,0 +1,559 @@
+// The basic URL parser: one pass over the input that writes the
+// serialisation as it goes and records where each component lies.
+#include <cstddef>
+#include <string>
+
+#include "net/url.h"
+#include "net/url/ascii.h"
+#include "net/url/failure.h"
+#include "net/url/host_parser.h"
+#include "net/url/input_cleaning.h"
+#include "net/url/percent_encoding.h"
+#include "net/url/special_scheme.h"
+
+namespace tavlora::net {
+
+using namespace url;
+
+namespace {
+
+constexpr int kEof = -1;
+
+enum class State {
+  scheme_start,
+  scheme,
+  no_scheme,
+  special_relative_or_authority,
+  path_or_authority,
+  relative,
+  relative_slash,
+  special_authority_slashes,
+  special_authority_ignore_slashes,
+  authority,
+  host,
+  port,
+  file,
+  file_slash,
+  file_host,
+  path_start,
+  path,
+  opaque_path,
+  query,
+  fragment,
+};
+
+bool is_windows_drive_letter(std::string_view s) {
+  return s.size() == 2 && is_ascii_alpha(s[0]) && (s[1] == ':' || s[1] == '|');
+}
+
+bool is_normalized_windows_drive_letter(std::string_view s) {
+  return is_windows_drive_letter(s) && s[1] == ':';
+}
+
+bool starts_with_windows_drive_letter(std::string_view s) {
+  if (s.size() < 2 || !is_windows_drive_letter(s.substr(0, 2))) return false;
+  if (s.size() == 2) return true;
+  char c = s[2];
+  return c == '/' || c == '\\' || c == '?' || c == '#';
+}
+
+bool is_single_dot(std::string_view s) {
+  return s == "." || (s.size() == 3 && s[0] == '%' && s[1] == '2' && (s[2] | 0x20) == 'e');
+}
+
+bool is_double_dot(std::string_view s) {
+  switch (s.size()) {
+    case 2:
+      return s == "..";
+    case 4:
+      return (s[0] == '.' && is_single_dot(s.substr(1))) ||
+             (s[3] == '.' && is_single_dot(s.substr(0, 3)));
+    case 6:
+      return is_single_dot(s.substr(0, 3)) && is_single_dot(s.substr(3));
+    default:
+      return false;
+  }
+}
+
+Unexpected<std::string> fail(std::string_view text) { return unexpected(std::string(text)); }
+
+}  // namespace
+
+class UrlBuilder {
+ public:
+  UrlBuilder(std::string_view input, const Url* base) : in_(input), base_(base) {}
+  Result<Url> run();
+
+ private:
+  using Index = std::ptrdiff_t;
+
+  int at(Index i) const {
+    return i >= 0 && static_cast<std::size_t>(i) < in_.size() ? static_cast<unsigned char>(in_[i])
+                                                              : kEof;
+  }
+  std::string_view rest(Index p) const { return in_.substr(static_cast<std::size_t>(p)); }
+  std::uint32_t size() const { return static_cast<std::uint32_t>(out().size()); }
+  std::string& out() { return url_.href_; }
+  const std::string& out() const { return url_.href_; }
+  std::string_view scheme() const { return std::string_view(url_.href_).substr(0, url_.scheme_end_); }
+  std::string_view path() const {
+    return std::string_view(url_.href_).substr(url_.path_start_);
+  }
+
+  void set_scheme(std::string_view scheme);
+  void end_scheme();
+  void set_host(const Host& host);
+  void copy_authority(const Url& from);
+  void copy_query(const Url& from);
+  bool inherit_from_base(int c, State& state);
+  bool begin_query_or_fragment(int c, State& state);
+  void start_query();
+  void start_fragment();
+  void shorten_path();
+  void end_segment(int c);
+  Result<Host> parse_host_buffer(Index p) const {
+    return url::parse_host(in_.substr(buffer_start_, p - buffer_start_), special_);
+  }
+  void finish();
+
+  std::string_view in_;
+  const Url* base_;
+  Url url_;
+  bool special_ = false;
+  Index buffer_start_ = 0;  // where the authority, host or port text began
+  bool at_sign_seen_ = false;
+  bool inside_brackets_ = false;
+  bool password_token_seen_ = false;
+  std::string username_;
+  std::string password_;
+  std::string segment_;
+};
+
+void UrlBuilder::set_scheme(std::string_view scheme) {
+  out().assign(scheme);
+  end_scheme();
+}
+
+void UrlBuilder::end_scheme() {
+  url_.scheme_end_ = size();
+  out() += ':';
+  special_ = is_special_scheme(scheme());
+  url_.username_end_ = url_.host_start_ = url_.host_end_ = url_.path_start_ = size();
+}
+
+void UrlBuilder::set_host(const Host& host) {
+  out().resize(url_.scheme_end_ + 1);
+  out() += "//";
+  out() += username_;
+  url_.username_end_ = size();
+  if (!password_.empty()) {
+    out() += ':';
+    out() += password_;
+  }
+  if (!username_.empty() || !password_.empty()) out() += '@';
+  url_.host_start_ = size();
+  out() += host.text;
+  url_.host_end_ = url_.path_start_ = size();
+  url_.host_kind_ = host.kind;
+  url_.port_.reset();
+}
+
+void UrlBuilder::copy_authority(const Url& from) {
+  // Only ever called with a base of the same scheme, so offsets carry over.
+  out().resize(url_.scheme_end_ + 1);
+  std::uint32_t begin = from.scheme_end_ + 1;
+  out().append(from.href_, begin, from.authority_end() - begin);
+  url_.username_end_ = from.username_end_;
+  url_.host_start_ = from.host_start_;
+  url_.host_end_ = from.host_end_;
+  url_.host_kind_ = from.host_kind_;
+  url_.port_ = from.port_;
+  url_.path_start_ = size();
+}
+
+void UrlBuilder::copy_query(const Url& from) {
+  if (auto q = from.query()) {
+    start_query();
+    out() += *q;
+  }
+}
+
+// Takes the base's host, path and query, as a reference without a path of
+// its own does; false when `c` begins such a path.
+bool UrlBuilder::inherit_from_base(int c, State& state) {
+  copy_authority(*base_);
+  out() += base_->path();
+  if (c == '#' || c == kEof) copy_query(*base_);
+  return begin_query_or_fragment(c, state) || c == kEof;
+}
+
+bool UrlBuilder::begin_query_or_fragment(int c, State& state) {
+  if (c == '?') {
+    start_query();
+    state = State::query;
+  } else if (c == '#') {
+    start_fragment();
+    state = State::fragment;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void UrlBuilder::start_query() {
+  url_.query_start_ = size();
+  out() += '?';
+}
+
+void UrlBuilder::start_fragment() {
+  url_.fragment_start_ = size();
+  out() += '#';
+}
+
+void UrlBuilder::shorten_path() {
+  std::string_view p = path();
+  if (p.empty()) return;
+  if (scheme() == "file" && p.size() == 3 && is_normalized_windows_drive_letter(p.substr(1))) {
+    return;
+  }
+  out().resize(url_.path_start_ + p.rfind('/'));
+}
+
+void UrlBuilder::end_segment(int c) {
+  bool slash = c == '/' || (special_ && c == '\\');
+  if (is_double_dot(segment_)) {
+    shorten_path();
+    if (!slash) out() += '/';
+  } else if (is_single_dot(segment_)) {
+    if (!slash) out() += '/';
+  } else {
+    if (path().empty() && is_windows_drive_letter(segment_) && scheme() == "file") {
+      segment_[1] = ':';
+    }
+    out() += '/';
+    out() += segment_;
+  }
+  segment_.clear();
+}
+
+void UrlBuilder::finish() {
+  // A path that starts with an empty segment would read back as a host.
+  if (url_.host_kind_ == HostKind::none && !url_.opaque_path_ && path().starts_with("//")) {
+    out().insert(url_.path_start_, "/.");
+    url_.path_start_ += 2;
+    if (url_.query_start_ != Url::kNone) url_.query_start_ += 2;
+    if (url_.fragment_start_ != Url::kNone) url_.fragment_start_ += 2;
+  }
+}
+
+Result<Url> UrlBuilder::run() {
+  out().reserve(in_.size() + 8);
+  const Index n = static_cast<Index>(in_.size());
+  State state = State::scheme_start;
+  for (Index p = 0;; ++p) {
+    const int c = at(p);
+    switch (state) {
+      case State::scheme_start:
+        if (c != kEof && is_ascii_alpha(static_cast<char>(c))) {
+          out() += to_ascii_lower(static_cast<char>(c));
+          state = State::scheme;
+        } else {
+          state = State::no_scheme;
+          --p;
+        }
+        break;
+
+      case State::scheme:
+        if (c != kEof && (is_ascii_alphanumeric(static_cast<char>(c)) || c == '+' || c == '-' ||
+                          c == '.')) {
+          out() += to_ascii_lower(static_cast<char>(c));
+        } else if (c == ':') {
+          end_scheme();
+          if (scheme() == "file") {
+            state = State::file;
+          } else if (special_ && base_ && base_->scheme() == scheme()) {
+            state = State::special_relative_or_authority;
+          } else if (special_) {
+            state = State::special_authority_slashes;
+          } else if (at(p + 1) == '/') {
+            state = State::path_or_authority;
+            ++p;
+          } else {
+            url_.opaque_path_ = true;
+            state = State::opaque_path;
+          }
+        } else {
+          out().clear();
+          state = State::no_scheme;
+          p = -1;
+        }
+        break;
+
+      case State::no_scheme:
+        if (!base_) return fail(kRelativeWithoutBase);
+        if (base_->opaque_path_) {
+          if (c != '#') return fail(kRelativeWithOpaqueBase);
+          std::uint32_t end = base_->fragment_start_ != Url::kNone
+                                  ? base_->fragment_start_
+                                  : static_cast<std::uint32_t>(base_->href_.size());
+          url_ = *base_;
+          out().resize(end);
+          url_.fragment_start_ = Url::kNone;
+          special_ = base_->is_special();
+          start_fragment();
+          state = State::fragment;
+        } else {
+          state = base_->scheme() == "file" ? State::file : State::relative;
+          --p;
+        }
+        break;
+
+      case State::special_relative_or_authority:
+        if (c == '/' && at(p + 1) == '/') {
+          state = State::special_authority_ignore_slashes;
+          ++p;
+        } else {
+          state = State::relative;
+          --p;
+        }
+        break;
+
+      case State::path_or_authority:
+        if (c == '/') {
+          state = State::authority;
+          buffer_start_ = p + 1;
+        } else {
+          state = State::path;
+          --p;
+        }
+        break;
+
+      case State::relative:
+        if (out().empty()) set_scheme(base_->scheme());
+        if (c == '/' || (special_ && c == '\\')) {
+          state = State::relative_slash;
+        } else {
+          if (!inherit_from_base(c, state)) {
+            shorten_path();
+            state = State::path;
+            --p;
+          }
+        }
+        break;
+
+      case State::relative_slash:
+        if (special_ && (c == '/' || c == '\\')) {
+          state = State::special_authority_ignore_slashes;
+        } else if (c == '/') {
+          state = State::authority;
+          buffer_start_ = p + 1;
+        } else {
+          copy_authority(*base_);
+          state = State::path;
+          --p;
+        }
+        break;
+
+      case State::special_authority_slashes:
+        state = State::special_authority_ignore_slashes;
+        if (c == '/' && at(p + 1) == '/') {
+          ++p;
+        } else {
+          --p;
+        }
+        break;
+
+      case State::special_authority_ignore_slashes:
+        if (c != '/' && c != '\\') {
+          state = State::authority;
+          buffer_start_ = p;
+          --p;
+        }
+        break;
+
+      case State::authority:
+        if (c == '@') {
+          if (at_sign_seen_) (password_token_seen_ ? password_ : username_) += "%40";
+          at_sign_seen_ = true;
+          for (char ch : in_.substr(buffer_start_, p - buffer_start_)) {
+            if (ch == ':' && !password_token_seen_) {
+              password_token_seen_ = true;
+              continue;
+            }
+            append_percent_encoded(password_token_seen_ ? password_ : username_,
+                                   static_cast<unsigned char>(ch), userinfo_set);
+          }
+          buffer_start_ = p + 1;
+        } else if (c == kEof || c == '/' || c == '?' || c == '#' || (special_ && c == '\\')) {
+          if (at_sign_seen_ && p == buffer_start_) return fail(kEmptyHost);
+          p = buffer_start_ - 1;
+          state = State::host;
+        }
+        break;
+
+      case State::host:
+        if (c == ':' && !inside_brackets_) {
+          if (p == buffer_start_) return fail(kEmptyHost);
+          auto host = parse_host_buffer(p);
+          if (!host) return unexpected(std::move(host.error()));
+          set_host(*host);
+          buffer_start_ = p + 1;
+          state = State::port;
+        } else if (c == kEof || c == '/' || c == '?' || c == '#' || (special_ && c == '\\')) {
+          if (special_ && p == buffer_start_) return fail(kEmptyHost);
+          auto host = parse_host_buffer(p);
+          if (!host) return unexpected(std::move(host.error()));
+          set_host(*host);
+          state = State::path_start;
+          --p;
+        } else if (c == '[') {
+          inside_brackets_ = true;
+        } else if (c == ']') {
+          inside_brackets_ = false;
+        }
+        break;
+
+      case State::port:
+        if (c != kEof && is_ascii_digit(static_cast<char>(c))) {
+          // digits accumulate in the buffer
+        } else if (c == kEof || c == '/' || c == '?' || c == '#' || (special_ && c == '\\')) {
+          if (p != buffer_start_) {
+            unsigned long value = 0;
+            for (char d : in_.substr(buffer_start_, p - buffer_start_)) {
+              value = value * 10 + static_cast<unsigned>(d - '0');
+              if (value > 65535) return fail(kInvalidPort);
+            }
+            if (value != default_port(scheme())) {
+              url_.port_ = static_cast<std::uint16_t>(value);
+              out() += ':';
+              out() += std::to_string(value);
+              url_.path_start_ = size();
+            }
+          }
+          state = State::path_start;
+          --p;
+        } else {
+          return fail(kInvalidPort);
+        }
+        break;
+
+      case State::file:
+        if (out().empty()) set_scheme("file");
+        set_host(Host{});
+        if (c == '/' || c == '\\') {
+          state = State::file_slash;
+        } else if (base_ && base_->scheme() == "file") {
+          if (!inherit_from_base(c, state)) {
+            if (!starts_with_windows_drive_letter(rest(p))) {
+              shorten_path();
+            } else {
+              out().resize(url_.path_start_);
+            }
+            state = State::path;
+            --p;
+          }
+        } else {
+          state = State::path;
+          --p;
+        }
+        break;
+
+      case State::file_slash:
+        if (c == '/' || c == '\\') {
+          state = State::file_host;
+          buffer_start_ = p + 1;
+        } else {
+          if (base_ && base_->scheme() == "file") {
+            copy_authority(*base_);
+            std::string_view base_path = base_->path();
+            std::string_view first =
+                base_path.empty() ? base_path : base_path.substr(1, base_path.find('/', 1) - 1);
+            if (!starts_with_windows_drive_letter(rest(p)) &&
+                is_normalized_windows_drive_letter(first)) {
+              out() += '/';
+              out() += first;
+            }
+          }
+          state = State::path;
+          --p;
+        }
+        break;
+
+      case State::file_host:
+        if (c == kEof || c == '/' || c == '\\' || c == '?' || c == '#') {
+          std::string_view buffer = in_.substr(buffer_start_, p - buffer_start_);
+          --p;
+          if (is_windows_drive_letter(buffer)) {
+            // The drive letter was no host: it starts the path.
+            segment_ = buffer;
+            state = State::path;
+          } else if (buffer.empty()) {
+            state = State::path_start;
+          } else {
+            auto host = url::parse_host(buffer, true);
+            if (!host) return unexpected(std::move(host.error()));
+            if (host->text == "localhost") host->text.clear(), host->kind = HostKind::empty;
+            set_host(*host);
+            state = State::path_start;
+          }
+        }
+        break;
+
+      case State::path_start:
+        if (special_) {
+          state = State::path;
+          if (c != '/' && c != '\\') --p;
+        } else if (!begin_query_or_fragment(c, state) && c != kEof) {
+          state = State::path;
+          if (c != '/') --p;
+        }
+        break;
+
+      case State::path:
+        if (c == kEof || c == '/' || (special_ && c == '\\') || c == '?' || c == '#') {
+          end_segment(c);
+          begin_query_or_fragment(c, state);
+        } else {
+          append_percent_encoded(segment_, static_cast<unsigned char>(c), path_set);
+        }
+        break;
+
+      case State::opaque_path:
+        if (begin_query_or_fragment(c, state)) {
+          // the path is complete
+        } else if (c == ' ') {
+          // A space right before "?" or "#" would be lost to trimming once
+          // the query or fragment is gone.
+          int next = at(p + 1);
+          out() += (next == '?' || next == '#') ? "%20" : " ";
+        } else if (c != kEof) {
+          append_percent_encoded(out(), static_cast<unsigned char>(c), c0_control_set);
+        }
+        break;
+
+      case State::query:
+        if (c == '#') {
+          start_fragment();
+          state = State::fragment;
+        } else if (c != kEof) {
+          append_percent_encoded(out(), static_cast<unsigned char>(c),
+                                 special_ ? special_query_set : query_set);
+        }
+        break;
+
+      case State::fragment:
+        if (c != kEof) append_percent_encoded(out(), static_cast<unsigned char>(c), fragment_set);
+        break;
+    }
+    if (p == n) break;
+  }
+  finish();
+  return std::move(url_);
+}
+
+Result<Url> Url::parse(std::string_view input, const Url* base) {
+  std::string storage;
+  return UrlBuilder(clean_input(input, storage), base).run();
+}
+
+}  // namespace tavlora::net
