@@ -1,5 +1,6 @@
 // Plugin commands are for our own page only: a page from elsewhere, whether
-// it fills the window or sits in an iframe inside our page, is refused.
+// it fills the window or sits in an iframe inside our page, is refused, and
+// what it says of its own origin changes nothing.
 #include <gtest/gtest.h>
 
 #include "bridge_answers.h"
@@ -24,6 +25,10 @@ void expect_remote_refused(const std::string& remote_role, json local_plan) {
   const auto remote_url = app.server().url("/site/remote.html");
   json remote_calls = json::array();
   for (const auto& cmd : kPluginCommands) remote_calls.push_back(invoke(cmd));
+  auto claiming_local = invoke("plugin:window|show");
+  claiming_local["op"] = "invoke_claiming_local";
+  claiming_local["name"] = "claiming local";
+  remote_calls.push_back(claiming_local);
   local_plan["steps"].insert(local_plan["steps"].begin(), invoke("plugin:window|show"));
   for (auto& step : local_plan["steps"]) {
     if (step.contains("url")) step["url"] = remote_url;
@@ -44,10 +49,18 @@ void expect_remote_refused(const std::string& remote_role, json local_plan) {
     expect_outcome(remote["results"][cmd], rejects_with("Command " + cmd + " not allowed by ACL"),
                    cmd);
   }
+  expect_outcome(remote["results"]["claiming local"],
+                 rejects_with("Command plugin:window|show not allowed by ACL"), "claiming local");
 }
 
 TEST(RemoteOrigin, IframeInOurPageIsRefusedPluginCommands) {
   expect_remote_refused("remote-frame", {{"steps", {{{"op", "frame"}, {"url", ""}}}}});
+}
+
+// A sandboxed frame's calls carry the opaque origin "null".
+TEST(RemoteOrigin, SandboxedIframeInOurPageIsRefusedPluginCommands) {
+  expect_remote_refused("remote-frame",
+                        {{"steps", {{{"op", "frame"}, {"url", ""}, {"sandbox", "allow-scripts"}}}}});
 }
 
 TEST(RemoteOrigin, RemotePageInTheWindowIsRefusedPluginCommands) {
