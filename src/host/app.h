@@ -47,6 +47,7 @@ class App {
     return std::static_pointer_cast<T>(state_any(typeid(T)));
   }
 
+  // Main thread.
   std::optional<Window> window(std::string_view label) const;
 
   // Runs `work` at once on the main thread, or queues it there from others.
@@ -56,11 +57,13 @@ class App {
   void emit(std::string_view event, std::string payload_json);
   // To the web view with this label only.
   void emit_to(std::string_view label, std::string_view event, std::string payload_json);
+  // Host-side listeners run on the main thread; add and remove them there.
   EventId listen(std::string event, EventHandler handler);
   void unlisten(EventId id);
 
+  // Main thread.
   Result<void> register_plugin(std::unique_ptr<Plugin> plugin);
-  // Ends the event loop.
+  // Ends the event loop; main thread.
   void exit();
 
  private:
