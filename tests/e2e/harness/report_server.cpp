@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
@@ -31,7 +32,8 @@ std::string content_type_of(const std::string& path) {
 
 std::size_t announced_length(const std::string& head) {
   const auto at = lower(head).find("\r\ncontent-length:");
-  return at == std::string::npos ? 0 : std::stoul(head.substr(at + 17));
+  // strtoul, not stoul: a bad figure must not throw on a connection thread.
+  return at == std::string::npos ? 0 : std::strtoul(head.c_str() + at + 17, nullptr, 10);
 }
 
 const char* reason(int status) {
