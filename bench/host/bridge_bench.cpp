@@ -47,7 +47,7 @@ bool handle(Sequential& sequential, const std::string& blob, tavlora::host::App&
     }
     std::printf("bridge round trip, sequential: p50 %.3f ms, p90 %.3f ms (%zu calls)\n",
                 gaps[gaps.size() / 2], gaps[gaps.size() * 9 / 10], gaps.size());
-    std::printf("bridge throughput, 1,000 in flight: %.0f calls/s (median of 10 rounds)\n",
+    std::printf("bridge throughput, 1,000 in flight: %.0f calls/s (median of 5 samples of 20 rounds)\n",
                 figures["calls_per_second"].get<double>());
     std::printf("bridge 4 MiB result host to page: %.1f ms (median of 7)\n",
                 figures["large_ms"].get<double>());

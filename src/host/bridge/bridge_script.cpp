@@ -7,22 +7,55 @@ namespace {
 
 // Calls travel as POSTs to the app's own scheme, so the engine, not the page,
 // states the calling frame's origin; the answer's status tells a value from
-// an error, and any other status is a call the host dropped.
+// an error, and any other status is a call the host dropped. Calls made in
+// the same turn go as one batch; an answer that was not ready then is
+// fetched with the ticket the batch gave for it.
 constexpr std::string_view script_body = R"JS(
-  const calls = ORIGIN + PATH;
-  const handlers = new Map();
+  const root = ORIGIN + PATH;
+  const post = (target, type, body) =>
+    fetch(root + target, { method: "POST", headers: { [HEADER]: KEY, "Content-Type": type }, body });
+  const settle = (answer) => {
+    if (answer.status === RESOLVED) return answer.json();
+    if (answer.status === REJECTED) return answer.json().then((error) => { throw error; });
+    return new Promise(() => {});
+  };
+  // The first call of a turn leaves at once; the others of that turn follow
+  // as one batch.
+  let queue = null;
+  const single = (call) =>
+    call.done(post(CALL + encodeURIComponent(call.cmd), "application/json", call.body));
+  const flush = () => {
+    const batch = queue;
+    queue = null;
+    if (batch.length === 0) return;
+    if (batch.length === 1) return single(batch[0]);
+    const body = "[" + batch.map((call) => "[" + JSON.stringify(call.cmd) + "," + call.body + "]").join(",") + "]";
+    post(BATCH, "application/json", body).then((answer) => {
+      if (answer.status !== RESOLVED) {
+        return settle(answer).catch((error) => batch.forEach((call) => call.reject(error)));
+      }
+      return answer.json().then((answers) => answers.forEach(([state, value], index) => {
+        const call = batch[index];
+        if (state === 0) call.resolve(value);
+        else if (state === 1) call.reject(value);
+        else call.done(post(TICKET + value, "application/json", "{}"));
+      }));
+    }, (error) => batch.forEach((call) => call.reject(error)));
+  };
   const invoke = (cmd, args = {}) => {
-    const bytes = args instanceof ArrayBuffer || args instanceof Uint8Array;
-    return fetch(calls + encodeURIComponent(cmd), {
-      method: "POST",
-      headers: { [HEADER]: KEY, "Content-Type": bytes ? "application/octet-stream" : "application/json" },
-      body: bytes ? args : JSON.stringify(args),
-    }).then((answer) => {
-      if (answer.status === RESOLVED) return answer.json();
-      if (answer.status === REJECTED) return answer.json().then((error) => { throw error; });
-      return new Promise(() => {});
+    if (args instanceof ArrayBuffer || args instanceof Uint8Array) {
+      return post(CALL + encodeURIComponent(cmd), "application/octet-stream", args).then(settle);
+    }
+    const body = JSON.stringify(args) ?? "null";
+    return new Promise((resolve, reject) => {
+      const call = { cmd, body, resolve, reject, done: (request) => request.then(settle).then(resolve, reject) };
+      if (queue) return queue.push(call);
+      queue = [];
+      queueMicrotask(flush);
+      single(call);
     });
   };
+  const handlers = new Map();
   const listen = (event, handler) =>
     invoke("plugin:event|listen", { event }).then((id) => {
       handlers.set(id, { event, handler });
@@ -57,6 +90,9 @@ std::string bridge_script(std::string_view invoke_key) {
   replace_all(script, "PATH", js_string(bridge_path));
   replace_all(script, "HEADER", js_string(invoke_key_header));
   replace_all(script, "KEY", js_string(invoke_key));
+  replace_all(script, "CALL", js_string(bridge_call));
+  replace_all(script, "BATCH", js_string(bridge_batch));
+  replace_all(script, "TICKET", js_string(bridge_ticket));
   replace_all(script, "RESOLVED", std::to_string(bridge_status_resolved));
   replace_all(script, "REJECTED", std::to_string(bridge_status_rejected));
   return "(() => {" + script + "})();";

@@ -7,8 +7,12 @@
 
 namespace tavlora::host {
 
-// Path prefix of bridge calls under the app's origin.
+// Bridge requests under the app's origin: bridge_path, then one call
+// ("call/<key>"), many ("batch"), or a later answer ("ticket/<n>").
 inline constexpr std::string_view bridge_path = "/__ipc/";
+inline constexpr std::string_view bridge_call = "call/";
+inline constexpr std::string_view bridge_batch = "batch";
+inline constexpr std::string_view bridge_ticket = "ticket/";
 // Header that carries the invoke key.
 inline constexpr std::string_view invoke_key_header = "Tavlora-Invoke-Key";
 // Answer statuses: a value, an error value, or no answer at all.

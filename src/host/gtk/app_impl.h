@@ -19,6 +19,8 @@
 
 namespace tavlora::host::detail {
 
+struct LaterAnswer;
+
 struct AppImpl {
   AppImpl(Context context, std::size_t workers) : context(std::move(context)), pool(workers) {}
 
@@ -46,6 +48,10 @@ struct AppImpl {
   std::map<EventId, std::pair<std::string, EventHandler>> host_listeners;
   // Page listeners: web view label -> id -> event.
   std::map<std::string, std::map<EventId, std::string>, std::less<>> page_listeners;
+
+  // Answers of batched calls that were not ready when their batch returned.
+  std::uint64_t next_ticket = 1;
+  std::map<std::uint64_t, std::shared_ptr<LaterAnswer>> later_answers;
 
   std::optional<std::string> run_error;
   std::weak_ptr<AppImpl> self;

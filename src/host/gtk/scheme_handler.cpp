@@ -8,66 +8,16 @@
 #include "host/assets/serve_asset.h"
 #include "host/bridge/bridge_script.h"
 #include "host/bridge/invoke_key.h"
-#include "host/bridge/route_call.h"
 #include "host/gtk/app_impl.h"
-#include "host/gtk/main_thread.h"
+#include "host/gtk/bridge_request.h"
+#include "host/gtk/run_call.h"
+#include "host/gtk/scheme_response.h"
 #include "host/gtk/window_impl.h"
 
 namespace tavlora::host::detail {
 namespace {
 
 constexpr const char* scheme = "tavlora";
-
-// Hands the body to the engine without copying it.
-GInputStream* stream_of(std::string body) {
-  auto* owned = new std::string(std::move(body));
-  auto bytes = gtk::GBytesPtr(g_bytes_new_with_free_func(
-      owned->data(), owned->size(), [](gpointer p) { delete static_cast<std::string*>(p); },
-      owned));
-  return g_memory_input_stream_new_from_bytes(bytes.get());
-}
-
-void finish(WebKitURISchemeRequest* request, int status, std::string body,
-            const char* content_type, const std::string& allow_origin) {
-  const auto size = static_cast<gint64>(body.size());
-  auto stream = gtk::adopt(stream_of(std::move(body)));
-  auto response = gtk::adopt(webkit_uri_scheme_response_new(stream.get(), size));
-  webkit_uri_scheme_response_set_status(response.get(), status, nullptr);
-  webkit_uri_scheme_response_set_content_type(response.get(), content_type);
-  if (!allow_origin.empty()) {
-    // Lets a remote frame read its refusal; its calls are checked as remote.
-    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-    soup_message_headers_append(headers, "Access-Control-Allow-Origin", allow_origin.c_str());
-    soup_message_headers_append(headers, "Access-Control-Allow-Headers", "*");
-    soup_message_headers_append(headers, "Access-Control-Allow-Methods", "POST");
-    webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes it
-  }
-  webkit_uri_scheme_request_finish_with_response(request, response.get());
-}
-
-// One pending answer; an answer never given still ends the request, as dropped.
-class PendingAnswer {
- public:
-  PendingAnswer(WebKitURISchemeRequest* request, std::string allow_origin)
-      : request_(gtk::ref(request)), allow_origin_(std::move(allow_origin)) {}
-  PendingAnswer(const PendingAnswer&) = delete;
-  PendingAnswer& operator=(const PendingAnswer&) = delete;
-  ~PendingAnswer() {
-    if (request_) send(bridge_status_dropped, {});
-  }
-
-  void send(int status, std::string body) {
-    gtk::run_on_main([request = std::shared_ptr<WebKitURISchemeRequest>(
-                          request_.release(), gtk::GObjectUnref{}),
-                      origin = allow_origin_, status, body = std::move(body)]() mutable {
-      finish(request.get(), status, std::move(body), "application/json", origin);
-    });
-  }
-
- private:
-  gtk::GObjectPtr<WebKitURISchemeRequest> request_;
-  std::string allow_origin_;
-};
 
 std::optional<std::string_view> header(SoupMessageHeaders* headers, const char* name) {
   const char* value = headers ? soup_message_headers_get_one(headers, name) : nullptr;
@@ -102,73 +52,70 @@ void serve_page_file(AppImpl& app, WebKitURISchemeRequest* request) {
     return;
   }
   const std::string content_type(served->content_type);
-  finish(request, 200, std::move(served->body), content_type.c_str(), {});
+  finish_request(request, 200, std::move(served->body), content_type.c_str(), {});
 }
 
-void handle_bridge_call(AppImpl& app, WebKitURISchemeRequest* request, std::string_view name) {
-  SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
-  const auto origin_header = header(headers, "Origin");
-  const std::string allow_origin(origin_header.value_or(""));
-  if (std::string_view(webkit_uri_scheme_request_get_http_method(request)) == "OPTIONS") {
-    finish(request, 204, {}, "text/plain", allow_origin);
-    return;
-  }
-  auto pending = std::make_shared<PendingAnswer>(request, allow_origin);
-  const auto key = header(headers, std::string(invoke_key_header).c_str());
-  if (!key || !invoke_key_matches(app.invoke_key, *key)) {
-    std::fputs("tavlora: dropped a bridge call that carried a wrong invoke key\n", stderr);
-    return;  // `pending` ends the request without an answer
-  }
-  const CallOrigin origin = origin_of_request(origin_header, header(headers, "Referer"));
-
+// One call in one request: its key is the rest of the path.
+void answer_call(AppImpl& app, BridgeRequest& request, std::string_view encoded_key) {
+  auto pending = std::make_shared<PendingAnswer>(request.request, request.allow_origin);
   Invoke call;
-  call.command = percent_decoded(name);
-  call.webview_label = webview_label_of(webkit_uri_scheme_request_get_web_view(request));
-  call.window_label = call.webview_label;
-  std::string body = read_body(request);
-  if (header(headers, "Content-Type") == "application/octet-stream") {
-    call.payload = InvokeBytes(body.begin(), body.end());
-  } else {
-    call.payload = body.empty() ? nlohmann::json::object()
-                                : nlohmann::json::parse(body, nullptr, false);
-  }
+  call.command = percent_decoded(encoded_key);
+  call.window_label = call.webview_label = request.webview_label;
   call.resolver = Resolver([pending](bool ok, std::string json_text) {
     pending->send(ok ? bridge_status_resolved : bridge_status_rejected, std::move(json_text));
   });
-  if (auto* payload = std::get_if<nlohmann::json>(&call.payload); payload && payload->is_discarded()) {
-    call.resolver.reject("invalid JSON in the call's arguments");
+  if (request.bytes) {
+    call.payload = InvokeBytes(request.body.begin(), request.body.end());
+  } else {
+    auto args = request.body.empty() ? nlohmann::json::object()
+                                     : nlohmann::json::parse(request.body, nullptr, false);
+    if (args.is_discarded()) return call.resolver.reject("invalid JSON in the call's arguments");
+    call.payload = std::move(args);
+  }
+  run_call(app, std::move(call), request.origin);
+}
+
+void answer_bridge(AppImpl& app, WebKitURISchemeRequest* request, std::string_view target) {
+  SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
+  BridgeRequest bridge;
+  bridge.request = request;
+  const auto origin_header = header(headers, "Origin");
+  bridge.allow_origin = std::string(origin_header.value_or(""));
+  if (std::string_view(webkit_uri_scheme_request_get_http_method(request)) == "OPTIONS") {
+    finish_request(request, 204, {}, "text/plain", bridge.allow_origin);
     return;
   }
+  const auto key = header(headers, std::string(invoke_key_header).c_str());
+  if (!key || !invoke_key_matches(app.invoke_key, *key)) {
+    std::fputs("tavlora: dropped a bridge call that carried a wrong invoke key\n", stderr);
+    PendingAnswer dropped(request, bridge.allow_origin);  // ends it without an answer
+    return;
+  }
+  bridge.origin = origin_of_request(origin_header, header(headers, "Referer"));
+  bridge.webview_label = webview_label_of(webkit_uri_scheme_request_get_web_view(request));
+  bridge.body = read_body(request);
+  bridge.bytes = header(headers, "Content-Type") == "application/octet-stream";
 
-  const std::string key_text = call.command;
-  const CallRoute route = route_call(key_text, call.window_label, call.webview_label, origin,
-                                     *app.access_check, app.access_lock);
-  App handle = app.handle();
-  if (const auto* refused = std::get_if<Refused>(&route)) {
-    call.resolver.reject(refused->text);
-  } else if (const auto* to_plugin = std::get_if<ToPlugin>(&route)) {
-    Plugin* plugin = app.plugin_named(to_plugin->target.plugin);
-    if (!plugin) {
-      call.resolver.reject(plugin_not_found_text(to_plugin->target.plugin));
-      return;
-    }
-    const std::string command(to_plugin->target.command);
-    call.command = command;
-    if (!plugin->handle(handle, command, call)) call.resolver.reject(command_not_found_text(command));
-  } else if (!app.command_handler || !app.command_handler(handle, call)) {
-    call.resolver.reject(command_not_found_text(key_text));
+  if (target == bridge_batch) {
+    answer_batch(app, bridge);
+  } else if (target.starts_with(bridge_ticket)) {
+    answer_ticket(app, bridge, target.substr(bridge_ticket.size()));
+  } else if (target.starts_with(bridge_call)) {
+    answer_call(app, bridge, target.substr(bridge_call.size()));
+  } else {
+    PendingAnswer dropped(request, bridge.allow_origin);
   }
 }
 
 void on_request(WebKitURISchemeRequest* request, gpointer data) {
   auto& app = *static_cast<AppImpl*>(data);
-  // The name is taken from the URI as sent, still encoded, so that no
-  // character of it can change the path.
+  // Bridge targets are read from the URI as sent, still encoded, so that no
+  // character of a command's name can change the path.
   const std::string_view uri = webkit_uri_scheme_request_get_uri(request);
-  const std::string calls = std::string(app_origin) + std::string(bridge_path);
-  if (uri.starts_with(calls)) {
-    const std::string_view name = uri.substr(calls.size());
-    handle_bridge_call(app, request, name.substr(0, name.find_first_of("?#")));
+  const std::string bridge_root = std::string(app_origin) + std::string(bridge_path);
+  if (uri.starts_with(bridge_root)) {
+    const std::string_view target = uri.substr(bridge_root.size());
+    answer_bridge(app, request, target.substr(0, target.find_first_of("?#")));
   } else {
     serve_page_file(app, request);
   }
