@@ -95,6 +95,28 @@ TEST(BridgeCommands, ApiRequestGoesToTheBaseUrlAsSet) {
   }
 }
 
+// Calls made in one turn may travel together; each still gets its own answer.
+TEST(BridgeCommands, CallsOfOneTurnEachGetTheirOwnAnswer) {
+  const std::vector<std::pair<json, Answer>> calls = {
+      {invoke("set_api_base_url", {{"baseUrl", "http://example.test/"}}), resolves(nullptr)},
+      {invoke("no_such_command", json::object()), rejects_with("Command no_such_command not found")},
+      {invoke("set_api_base_url", {{"baseUrl", ""}}), rejects_with("base_url must not be empty")},
+      {invoke("plugin:window|show", json::object()), resolves(nullptr)},
+      {invoke("API_REQUEST", json::object()), rejects_with("Command API_REQUEST not found")},
+  };
+  json together = {{"op", "invoke_together"}, {"calls", json::array()}};
+  for (const auto& [step, answer] : calls) together["calls"].push_back(step);
+  AppCase app;
+  app.server().set_plan({{"local", {{"steps", {together}}}}});
+  app.launch();
+  const auto outcome = app.report("local")["results"]["invoke_together"];
+  ASSERT_TRUE(outcome.contains("resolved")) << outcome.dump();
+  ASSERT_EQ(outcome["resolved"].size(), calls.size()) << outcome.dump();
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    expect_outcome(outcome["resolved"][i], calls[i].second, calls[i].first["cmd"]);
+  }
+}
+
 TEST(BridgeCommands, NamesThatAreNotCommandsAreNotFound) {
   run_calls({
       {"unknown", invoke("no_such_command", json::object()),
