@@ -1,0 +1,86 @@
+// The bridge in a real window: a page drives calls through it and the host
+// checks what the page saw. Needs a display (the test runs under Xvfb).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "frontend_assets.h"
+#include "host/app_builder.h"
+#include "host/command_args.h"
+#include "lib/app_context.h"
+
+namespace tavlora::host {
+namespace {
+
+using nlohmann::json;
+
+bool handle(App& app, Invoke& call, json& report, std::string& stderr_before) {
+  const std::string& name = call.command;
+  if (name == "echo") {
+    const auto* args = std::get_if<json>(&call.payload);
+    call.resolver.resolve(args && args->contains("value") ? (*args)["value"] : json());
+  } else if (name == "fail") {
+    call.resolver.reject(*string_arg(call, "text"));
+  } else if (name == "bytes") {
+    const auto* bytes = std::get_if<InvokeBytes>(&call.payload);
+    call.resolver.resolve(bytes ? json(*bytes) : json("not bytes"));
+  } else if (name == "later") {
+    auto task = std::make_shared<Invoke>(std::move(call));
+    app.executor().post([task] {
+      const auto& args = std::get<json>(task->payload);
+      std::this_thread::sleep_for(std::chrono::milliseconds(args["ms"].get<int>()));
+      task->resolver.resolve(args["value"]);
+    });
+  } else if (name == "emit_from_worker") {
+    app.executor().post([app]() mutable { app.emit("ping", R"({"from":"worker"})"); });
+    call.resolver.resolve(json());
+  } else if (name == "report") {
+    report = std::get<json>(call.payload);
+    stderr_before = ::testing::internal::GetCapturedStderr();
+    call.resolver.resolve(json());
+    app.exit();
+  } else {
+    return false;
+  }
+  return true;
+}
+
+TEST(BridgeWindow, PageCallsReachTheHostAndBack) {
+  json report;
+  std::string log;
+  ::testing::internal::CaptureStderr();
+  AppBuilder builder;
+  builder.invoke_handler([&](App& app, Invoke& call) { return handle(app, call, report, log); });
+  auto built = builder.build(create_app_context(embedded::frontend_assets()));
+  ASSERT_TRUE(built.has_value()) << built.error();
+  ASSERT_TRUE(built->run({}).has_value());
+  ASSERT_FALSE(report.contains("error")) << report["error"];
+
+  struct Case {
+    const char* what;
+    const char* expected;  // JSON
+  } cases[] = {
+      {"single", R"(["resolved", [1, "a"]])"},
+      {"no_args", R"(["resolved", null])"},
+      {"failure", R"(["rejected", "it broke"])"},
+      {"unknown", R"(["rejected", "Command Echo not found"])"},
+      {"plugin_unknown", R"(["rejected", "plugin nope not found"])"},
+      {"plugin_command_unknown", R"(["rejected", "Command set_title not found"])"},
+      {"bytes", R"(["resolved", [0, 255, 7]])"},
+      {"array_buffer", R"(["resolved", [9]])"},
+      {"batch", R"([["resolved", 1], ["resolved", 2], ["resolved", 3], ["rejected", "four"],
+                   ["rejected", "Command nothing here not found"]])"},
+      {"args_taken_at_call", R"(["resolved", "before"])"},
+      {"events", R"([["ping", {"n": 1}], ["ping", {"from": "worker"}]])"},
+      {"after_unlisten", "0"},
+      {"wrong_key_status", "403"},
+      {"bridge_is_fixed", "true"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(report[c.what], json::parse(c.expected)) << c.what;
+  // One line for the dropped call, and it does not give the key away.
+  EXPECT_NE(log.find("wrong invoke key"), std::string::npos) << log;
+}
+
+}  // namespace
+}  // namespace tavlora::host
