@@ -1,6 +1,7 @@
 #include "host/app.h"
 
 #include "host/gtk/app_impl.h"
+#include "host/gtk/bridge_request.h"
 #include "host/gtk/main_thread.h"
 #include "host/gtk/window_impl.h"
 
@@ -80,8 +81,13 @@ void AppImpl::create_window(const WindowConfig& config) {
 
 void AppImpl::forget_window(const std::string& label) {
   windows.erase(label);
-  page_listeners.erase(label);
+  forget_page(label);
   if (windows.empty()) gtk_main_quit();
+}
+
+void AppImpl::forget_page(const std::string& label) {
+  page_listeners.erase(label);
+  std::erase_if(later_answers, [&](const auto& entry) { return entry.second->webview_label == label; });
 }
 
 void AppImpl::deliver_to_pages(std::string_view only_label, std::string_view event,

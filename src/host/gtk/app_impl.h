@@ -60,6 +60,8 @@ struct AppImpl {
   Plugin* plugin_named(std::string_view name);
   void create_window(const WindowConfig& config);
   void forget_window(const std::string& label);
+  // What the page in this web view left behind: listeners and late answers.
+  void forget_page(const std::string& label);
   // The event as the page's listeners get it, in every web view that has one.
   void deliver_to_pages(std::string_view only_label, std::string_view event,
                         const std::string& payload_json);

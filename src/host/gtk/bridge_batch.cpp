@@ -9,15 +9,6 @@
 
 namespace tavlora::host::detail {
 
-// The answer of one call of a batch. Main thread only.
-struct LaterAnswer {
-  std::optional<std::pair<bool, std::string>> answer;
-  std::uint64_t ticket = 0;  // set once the batch went back without the answer
-  std::unique_ptr<PendingAnswer> waiter;
-  std::string webview_label;  // only the caller's frame may wait for it
-  std::string allow_origin;
-};
-
 namespace {
 
 int status_of(bool ok) { return ok ? bridge_status_resolved : bridge_status_rejected; }
@@ -100,3 +91,4 @@ void answer_ticket(AppImpl& app, BridgeRequest& request, std::string_view ticket
 }
 
 }  // namespace tavlora::host::detail
+

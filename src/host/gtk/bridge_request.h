@@ -1,11 +1,16 @@
 // One request of the bridge as the host reads it, after its key has passed.
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include <webkit2/webkit2.h>
 
 #include "host/bridge/call_origin.h"
+#include "host/gtk/scheme_response.h"
 
 namespace tavlora::host::detail {
 
@@ -19,6 +24,15 @@ struct BridgeRequest {
 };
 
 struct AppImpl;
+
+// The answer of one call of a batch. Main thread only.
+struct LaterAnswer {
+  std::optional<std::pair<bool, std::string>> answer;
+  std::uint64_t ticket = 0;  // set once the batch went back without the answer
+  std::unique_ptr<PendingAnswer> waiter;
+  std::string webview_label;  // only the caller's frame may wait for it
+  std::string allow_origin;
+};
 
 // Many calls in one request; each answer that is not ready comes back as a
 // ticket the page then waits on.

@@ -64,6 +64,15 @@ void on_destroy(GtkWidget*, gpointer data) {
   signals.app->forget_window(window->label);
 }
 
+// A new page starts with no listeners, and no one waits any longer for the
+// late answers of the page before.
+void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+  auto& signals = *static_cast<Signals*>(data);
+  auto window = signals.window.lock();
+  if (event != WEBKIT_LOAD_STARTED || !window) return;
+  signals.app->forget_page(window->label);
+}
+
 void free_signals(gpointer data, GClosure*) { delete static_cast<Signals*>(data); }
 
 }  // namespace
@@ -128,6 +137,8 @@ std::shared_ptr<WindowImpl> make_window(AppImpl& app, const WindowConfig& config
   g_signal_connect_data(window, "focus-in-event", G_CALLBACK(on_focus_in),
                         new Signals{&app, impl}, free_signals, GConnectFlags{});
   g_signal_connect_data(window, "focus-out-event", G_CALLBACK(on_focus_out),
+                        new Signals{&app, impl}, free_signals, GConnectFlags{});
+  g_signal_connect_data(webview, "load-changed", G_CALLBACK(on_load_changed),
                         new Signals{&app, impl}, free_signals, GConnectFlags{});
   g_signal_connect_data(window, "destroy", G_CALLBACK(on_destroy), new Signals{&app, impl},
                         free_signals, GConnectFlags{});
