@@ -1,0 +1,71 @@
+// Plugin commands are for our own page only: a page from elsewhere, whether
+// it fills the window or sits in an iframe inside our page, is refused, and
+// what it says of its own origin changes nothing.
+#include <gtest/gtest.h>
+
+#include "bridge_answers.h"
+#include "harness/app_case.h"
+
+namespace tavlora::e2e {
+namespace {
+
+using nlohmann::json;
+
+const std::vector<std::string> kPluginCommands = {"plugin:window|show", "plugin:event|listen",
+                                                  "plugin:app|version"};
+
+json invoke(const std::string& cmd) {
+  return {{"op", "invoke"}, {"name", cmd}, {"cmd", cmd}, {"args", json::object()}};
+}
+
+// Our own page calls "plugin:window|show" and then brings in the remote
+// page as `local_plan` says; the remote page calls every plugin command.
+void expect_remote_refused(const std::string& remote_role, json local_plan) {
+  AppCase app;
+  const auto remote_url = app.server().url("/site/remote.html");
+  json remote_calls = json::array();
+  for (const auto& cmd : kPluginCommands) remote_calls.push_back(invoke(cmd));
+  auto claiming_local = invoke("plugin:window|show");
+  claiming_local["op"] = "invoke_claiming_local";
+  claiming_local["name"] = "claiming local";
+  remote_calls.push_back(claiming_local);
+  local_plan["steps"].insert(local_plan["steps"].begin(), invoke("plugin:window|show"));
+  for (auto& step : local_plan["steps"]) {
+    if (step.contains("url")) step["url"] = remote_url;
+  }
+  if (local_plan.contains("navigate")) local_plan["navigate"] = remote_url;
+  app.server().set_plan({{"local", local_plan}, {remote_role, {{"steps", remote_calls}}}});
+  app.launch();
+
+  // The same call from our own page runs, so the refusals below are the
+  // origin's doing.
+  expect_outcome(app.report("local")["results"]["plugin:window|show"], resolves(nullptr),
+                 "local plugin:window|show");
+
+  const auto remote = app.report(remote_role);
+  EXPECT_EQ(remote["href"], remote_url);
+  ASSERT_TRUE(remote.value("hasBridge", false)) << remote.dump();
+  for (const auto& cmd : kPluginCommands) {
+    expect_outcome(remote["results"][cmd], rejects_with("Command " + cmd + " not allowed by ACL"),
+                   cmd);
+  }
+  expect_outcome(remote["results"]["claiming local"],
+                 rejects_with("Command plugin:window|show not allowed by ACL"), "claiming local");
+}
+
+TEST(RemoteOrigin, IframeInOurPageIsRefusedPluginCommands) {
+  expect_remote_refused("remote-frame", {{"steps", {{{"op", "frame"}, {"url", ""}}}}});
+}
+
+// A sandboxed frame's calls carry the opaque origin "null".
+TEST(RemoteOrigin, SandboxedIframeInOurPageIsRefusedPluginCommands) {
+  expect_remote_refused("remote-frame",
+                        {{"steps", {{{"op", "frame"}, {"url", ""}, {"sandbox", "allow-scripts"}}}}});
+}
+
+TEST(RemoteOrigin, RemotePageInTheWindowIsRefusedPluginCommands) {
+  expect_remote_refused("remote-page", {{"steps", json::array()}, {"navigate", ""}});
+}
+
+}  // namespace
+}  // namespace tavlora::e2e
