@@ -1,6 +1,6 @@
-// Plugin commands are for our own page only: a page from elsewhere, whether
-// it fills the window or sits in an iframe inside our page, is refused, and
-// what it says of its own origin changes nothing.
+// Plugin commands and the app's own commands are for our own page only: a
+// page from elsewhere, whether it fills the window or sits in an iframe inside
+// our page, is refused, and what it says of its own origin changes nothing.
 #include <gtest/gtest.h>
 
 #include "bridge_answers.h"
@@ -11,8 +11,11 @@ namespace {
 
 using nlohmann::json;
 
+// The app's own commands carry the user's server session, so a remote page
+// is refused them too.
 const std::vector<std::string> kPluginCommands = {"plugin:window|show", "plugin:event|listen",
-                                                  "plugin:app|version"};
+                                                  "plugin:app|version", "api_request",
+                                                  "set_api_base_url"};
 
 json invoke(const std::string& cmd) {
   return {{"op", "invoke"}, {"name", cmd}, {"cmd", cmd}, {"args", json::object()}};

@@ -79,9 +79,15 @@ TEST(RouteCall, RefusesPluginCommandsOutsideTheMainWindowsOwnPage) {
     ASSERT_TRUE(std::holds_alternative<Refused>(refused)) << key << " " << window;
     EXPECT_EQ(std::get<Refused>(refused).text, std::string("Command ") + key + " not allowed by ACL");
   }
-  // The app's own commands are never refused, whoever calls them.
-  EXPECT_TRUE(std::holds_alternative<ToApp>(route("api_request", "main", remote)));
+  // The app's own commands pass no access table, but carry the user's
+  // session: a remote frame is refused them.
+  EXPECT_TRUE(std::holds_alternative<ToApp>(route("api_request", "main", local)));
   EXPECT_TRUE(std::holds_alternative<ToApp>(route("API_REQUEST", "other", local)));
+  for (const char* key : {"api_request", "set_api_base_url", "unknown"}) {
+    const auto refused = route(key, "main", remote);
+    ASSERT_TRUE(std::holds_alternative<Refused>(refused)) << key;
+    EXPECT_EQ(std::get<Refused>(refused).text, std::string("Command ") + key + " not allowed by ACL");
+  }
 }
 
 TEST(RouteCall, NotFoundTexts) {

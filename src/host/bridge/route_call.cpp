@@ -27,6 +27,9 @@ CallRoute route_call(std::string_view key, std::string_view window_label,
   const auto plugin = parse_plugin_command(key);
   if ((plugin || app_manifest) && !admitted) return Refused{refusal_text(key)};
   if (plugin) return ToPlugin{*plugin};
+  // The app's own commands carry the user's server session (cookies, base
+  // URL), so only the app's own front end may call them.
+  if (!origin.local) return Refused{refusal_text(key)};
   return ToApp{};
 }
 
