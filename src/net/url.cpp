@@ -38,7 +38,8 @@ std::string_view Url::path() const {
 
 std::optional<std::string_view> Url::query() const {
   if (query_start_ == kNone) return std::nullopt;
-  std::uint32_t end = fragment_start_ != kNone ? fragment_start_ : static_cast<std::uint32_t>(href_.size());
+  std::uint32_t end =
+      fragment_start_ != kNone ? fragment_start_ : static_cast<std::uint32_t>(href_.size());
   return std::string_view(href_).substr(query_start_ + 1, end - query_start_ - 1);
 }
 

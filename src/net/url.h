@@ -20,7 +20,8 @@ class Url {
   // texts: "empty host", "invalid international domain name",
   // "invalid port number", "invalid IPv4 address", "invalid IPv6 address",
   // "invalid domain character", "relative URL without a base",
-  // "relative URL with a cannot-be-a-base base".
+  // "relative URL with a cannot-be-a-base base"; or "URL too long" past some
+  // 450 MB, which the component offsets cannot address.
   static Result<Url> parse(std::string_view input, const Url* base = nullptr);
 
   const std::string& href() const { return href_; }
@@ -53,10 +54,12 @@ class Url {
   std::uint32_t path_end() const;
 
   std::string href_;
-  std::uint32_t scheme_end_ = 0;    // index of ":"
-  std::uint32_t username_end_ = 0;
+  std::uint32_t scheme_end_ = 0;  // index of ":"
+  // Without a host these four sit just after ":". A "/." that keeps a path
+  // beginning "//" from reading as a host lies before path_start_.
+  std::uint32_t username_end_ = 0;  // index of ":" before a password, or "@"
   std::uint32_t host_start_ = 0;
-  std::uint32_t host_end_ = 0;
+  std::uint32_t host_end_ = 0;  // index of ":" before a port, or the path
   std::uint32_t path_start_ = 0;
   std::uint32_t query_start_ = kNone;     // index of "?"
   std::uint32_t fragment_start_ = kNone;  // index of "#"

@@ -5,9 +5,11 @@
 
 #include "net/url.h"
 #include "net/url/ascii.h"
+#include "net/url/byte_set.h"
 #include "net/url/failure.h"
 #include "net/url/host_parser.h"
 #include "net/url/input_cleaning.h"
+#include "net/url/path_segment.h"
 #include "net/url/percent_encoding.h"
 #include "net/url/special_scheme.h"
 
@@ -42,38 +44,15 @@ enum class State {
   fragment,
 };
 
-bool is_windows_drive_letter(std::string_view s) {
-  return s.size() == 2 && is_ascii_alpha(s[0]) && (s[1] == ':' || s[1] == '|');
-}
-
-bool is_normalized_windows_drive_letter(std::string_view s) {
-  return is_windows_drive_letter(s) && s[1] == ':';
-}
-
-bool starts_with_windows_drive_letter(std::string_view s) {
-  if (s.size() < 2 || !is_windows_drive_letter(s.substr(0, 2))) return false;
-  if (s.size() == 2) return true;
-  char c = s[2];
-  return c == '/' || c == '\\' || c == '?' || c == '#';
-}
-
-bool is_single_dot(std::string_view s) {
-  return s == "." || (s.size() == 3 && s[0] == '%' && s[1] == '2' && (s[2] | 0x20) == 'e');
-}
-
-bool is_double_dot(std::string_view s) {
-  switch (s.size()) {
-    case 2:
-      return s == "..";
-    case 4:
-      return (s[0] == '.' && is_single_dot(s.substr(1))) ||
-             (s[3] == '.' && is_single_dot(s.substr(0, 3)));
-    case 6:
-      return is_single_dot(s.substr(0, 3)) && is_single_dot(s.substr(3));
-    default:
-      return false;
-  }
-}
+// The bytes that end a run of ordinary input in each state.
+constexpr ByteSet kAuthorityStops("@/?#");
+constexpr ByteSet kSpecialAuthorityStops("@/?#\\");
+constexpr ByteSet kHostStops(":/?#[]");
+constexpr ByteSet kSpecialHostStops(":/?#[]\\");
+constexpr ByteSet kPathStops("/?#");
+constexpr ByteSet kSpecialPathStops("/?#\\");
+constexpr ByteSet kOpaquePathStops("?# ");
+constexpr ByteSet kQueryStops("#");
 
 Unexpected<std::string> fail(std::string_view text) { return unexpected(std::string(text)); }
 
@@ -92,17 +71,29 @@ class UrlBuilder {
                                                               : kEof;
   }
   std::string_view rest(Index p) const { return in_.substr(static_cast<std::size_t>(p)); }
+  // Where the next byte of `stops` is from `p` on, or the end: a plain
+  // stretch of a component is then handled in one go.
+  Index find_any(Index p, const ByteSet& stops) const {
+    auto i = static_cast<std::size_t>(p);
+    while (i < in_.size() && !stops.contains(static_cast<unsigned char>(in_[i]))) ++i;
+    return static_cast<Index>(i);
+  }
   std::uint32_t size() const { return static_cast<std::uint32_t>(out().size()); }
   std::string& out() { return url_.href_; }
   const std::string& out() const { return url_.href_; }
-  std::string_view scheme() const { return std::string_view(url_.href_).substr(0, url_.scheme_end_); }
-  std::string_view path() const {
-    return std::string_view(url_.href_).substr(url_.path_start_);
+  std::string_view scheme() const {
+    return std::string_view(url_.href_).substr(0, url_.scheme_end_);
   }
+  std::string_view host() const {
+    return std::string_view(url_.href_).substr(url_.host_start_, url_.host_end_ - url_.host_start_);
+  }
+  std::string_view path() const { return std::string_view(url_.href_).substr(url_.path_start_); }
 
   void set_scheme(std::string_view scheme);
   void end_scheme();
-  void set_host(const Host& host);
+  void begin_authority();
+  void end_host(HostKind kind);
+  Result<void> set_host(std::string_view input);
   void copy_authority(const Url& from);
   void copy_query(const Url& from);
   bool inherit_from_base(int c, State& state);
@@ -110,10 +101,9 @@ class UrlBuilder {
   void start_query();
   void start_fragment();
   void shorten_path();
+  void begin_segment();
   void end_segment(int c);
-  Result<Host> parse_host_buffer(Index p) const {
-    return url::parse_host(in_.substr(buffer_start_, p - buffer_start_), special_);
-  }
+  std::string_view buffer(Index p) const { return in_.substr(buffer_start_, p - buffer_start_); }
   void finish();
 
   std::string_view in_;
@@ -126,7 +116,8 @@ class UrlBuilder {
   bool password_token_seen_ = false;
   std::string username_;
   std::string password_;
-  std::string segment_;
+  // Where the "/" of the path segment being read stands in the output.
+  std::optional<std::uint32_t> segment_start_;
 };
 
 void UrlBuilder::set_scheme(std::string_view scheme) {
@@ -141,7 +132,8 @@ void UrlBuilder::end_scheme() {
   url_.username_end_ = url_.host_start_ = url_.host_end_ = url_.path_start_ = size();
 }
 
-void UrlBuilder::set_host(const Host& host) {
+// Writes "//" and the credentials; the host follows.
+void UrlBuilder::begin_authority() {
   out().resize(url_.scheme_end_ + 1);
   out() += "//";
   out() += username_;
@@ -152,10 +144,20 @@ void UrlBuilder::set_host(const Host& host) {
   }
   if (!username_.empty() || !password_.empty()) out() += '@';
   url_.host_start_ = size();
-  out() += host.text;
+}
+
+void UrlBuilder::end_host(HostKind kind) {
   url_.host_end_ = url_.path_start_ = size();
-  url_.host_kind_ = host.kind;
+  url_.host_kind_ = kind;
   url_.port_.reset();
+}
+
+Result<void> UrlBuilder::set_host(std::string_view input) {
+  begin_authority();
+  auto kind = append_host(out(), input, special_);
+  if (!kind) return unexpected(std::move(kind.error()));
+  end_host(*kind);
+  return {};
 }
 
 void UrlBuilder::copy_authority(const Url& from) {
@@ -221,19 +223,24 @@ void UrlBuilder::shorten_path() {
 
 void UrlBuilder::end_segment(int c) {
   bool slash = c == '/' || (special_ && c == '\\');
-  if (is_double_dot(segment_)) {
+  std::uint32_t start = *segment_start_;
+  segment_start_.reset();
+  std::string_view segment = std::string_view(out()).substr(start + 1);
+  if (is_double_dot(segment)) {
+    out().resize(start);
     shorten_path();
     if (!slash) out() += '/';
-  } else if (is_single_dot(segment_)) {
+  } else if (is_single_dot(segment)) {
+    out().resize(start);
     if (!slash) out() += '/';
-  } else {
-    if (path().empty() && is_windows_drive_letter(segment_) && scheme() == "file") {
-      segment_[1] = ':';
-    }
-    out() += '/';
-    out() += segment_;
+  } else if (start == url_.path_start_ && is_windows_drive_letter(segment) && scheme() == "file") {
+    out()[start + 2] = ':';
   }
-  segment_.clear();
+}
+
+void UrlBuilder::begin_segment() {
+  segment_start_ = size();
+  out() += '/';
 }
 
 void UrlBuilder::finish() {
@@ -264,8 +271,8 @@ Result<Url> UrlBuilder::run() {
         break;
 
       case State::scheme:
-        if (c != kEof && (is_ascii_alphanumeric(static_cast<char>(c)) || c == '+' || c == '-' ||
-                          c == '.')) {
+        if (c != kEof &&
+            (is_ascii_alphanumeric(static_cast<char>(c)) || c == '+' || c == '-' || c == '.')) {
           out() += to_ascii_lower(static_cast<char>(c));
         } else if (c == ':') {
           end_scheme();
@@ -388,28 +395,28 @@ Result<Url> UrlBuilder::run() {
           if (at_sign_seen_ && p == buffer_start_) return fail(kEmptyHost);
           p = buffer_start_ - 1;
           state = State::host;
+        } else {
+          p = find_any(p + 1, special_ ? kSpecialAuthorityStops : kAuthorityStops) - 1;
         }
         break;
 
       case State::host:
         if (c == ':' && !inside_brackets_) {
           if (p == buffer_start_) return fail(kEmptyHost);
-          auto host = parse_host_buffer(p);
-          if (!host) return unexpected(std::move(host.error()));
-          set_host(*host);
+          if (auto set = set_host(buffer(p)); !set) return unexpected(std::move(set.error()));
           buffer_start_ = p + 1;
           state = State::port;
         } else if (c == kEof || c == '/' || c == '?' || c == '#' || (special_ && c == '\\')) {
           if (special_ && p == buffer_start_) return fail(kEmptyHost);
-          auto host = parse_host_buffer(p);
-          if (!host) return unexpected(std::move(host.error()));
-          set_host(*host);
+          if (auto set = set_host(buffer(p)); !set) return unexpected(std::move(set.error()));
           state = State::path_start;
           --p;
         } else if (c == '[') {
           inside_brackets_ = true;
         } else if (c == ']') {
           inside_brackets_ = false;
+        } else {
+          p = find_any(p + 1, special_ ? kSpecialHostStops : kHostStops) - 1;
         }
         break;
 
@@ -439,7 +446,8 @@ Result<Url> UrlBuilder::run() {
 
       case State::file:
         if (out().empty()) set_scheme("file");
-        set_host(Host{});
+        begin_authority();
+        end_host(HostKind::empty);
         if (c == '/' || c == '\\') {
           state = State::file_slash;
         } else if (base_ && base_->scheme() == "file") {
@@ -481,19 +489,21 @@ Result<Url> UrlBuilder::run() {
 
       case State::file_host:
         if (c == kEof || c == '/' || c == '\\' || c == '?' || c == '#') {
-          std::string_view buffer = in_.substr(buffer_start_, p - buffer_start_);
+          std::string_view text = buffer(p);
           --p;
-          if (is_windows_drive_letter(buffer)) {
+          if (is_windows_drive_letter(text)) {
             // The drive letter was no host: it starts the path.
-            segment_ = buffer;
+            begin_segment();
+            out() += text;
             state = State::path;
-          } else if (buffer.empty()) {
+          } else if (text.empty()) {
             state = State::path_start;
           } else {
-            auto host = url::parse_host(buffer, true);
-            if (!host) return unexpected(std::move(host.error()));
-            if (host->text == "localhost") host->text.clear(), host->kind = HostKind::empty;
-            set_host(*host);
+            if (auto set = set_host(text); !set) return unexpected(std::move(set.error()));
+            if (host() == "localhost") {
+              out().resize(url_.host_start_);
+              end_host(HostKind::empty);
+            }
             state = State::path_start;
           }
         }
@@ -510,11 +520,14 @@ Result<Url> UrlBuilder::run() {
         break;
 
       case State::path:
+        if (!segment_start_) begin_segment();
         if (c == kEof || c == '/' || (special_ && c == '\\') || c == '?' || c == '#') {
           end_segment(c);
           begin_query_or_fragment(c, state);
         } else {
-          append_percent_encoded(segment_, static_cast<unsigned char>(c), path_set);
+          p += append_percent_encoded_until(out(), rest(p),
+                                            special_ ? kSpecialPathStops : kPathStops, path_set);
+          --p;
         }
         break;
 
@@ -527,7 +540,8 @@ Result<Url> UrlBuilder::run() {
           int next = at(p + 1);
           out() += (next == '?' || next == '#') ? "%20" : " ";
         } else if (c != kEof) {
-          append_percent_encoded(out(), static_cast<unsigned char>(c), c0_control_set);
+          p += append_percent_encoded_until(out(), rest(p), kOpaquePathStops, c0_control_set);
+          --p;
         }
         break;
 
@@ -536,13 +550,17 @@ Result<Url> UrlBuilder::run() {
           start_fragment();
           state = State::fragment;
         } else if (c != kEof) {
-          append_percent_encoded(out(), static_cast<unsigned char>(c),
-                                 special_ ? special_query_set : query_set);
+          p += append_percent_encoded_until(out(), rest(p), kQueryStops,
+                                            special_ ? special_query_set : query_set);
+          --p;
         }
         break;
 
       case State::fragment:
-        if (c != kEof) append_percent_encoded(out(), static_cast<unsigned char>(c), fragment_set);
+        if (c != kEof) {
+          append_percent_encoded(out(), in_.substr(p), fragment_set);
+          p = n - 1;
+        }
         break;
     }
     if (p == n) break;
@@ -552,6 +570,11 @@ Result<Url> UrlBuilder::run() {
 }
 
 Result<Url> Url::parse(std::string_view input, const Url* base) {
+  // Offsets are 32-bit; a byte grows to at most nine (U+FFFD, encoded).
+  std::size_t base_size = base ? base->href_.size() : 0;
+  if (input.size() > (kNone - 64 - base_size) / 9) return fail(kTooLong);
+  // A default-constructed Url holds no URL and can serve as no base.
+  if (base && base->href_.empty()) base = nullptr;
   std::string storage;
   return UrlBuilder(clean_input(input, storage), base).run();
 }

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -289,6 +290,8 @@ void LoopbackServer::serve(int fd) {
     std::size_t head_end;
     while ((head_end = buffer.find("\r\n\r\n")) == std::string::npos) {
       if (!fill()) goto done;
+      // Not HTTP (a TLS handshake, say): hang up as a plain server would.
+      if (!std::isalpha(static_cast<unsigned char>(buffer.front()))) goto done;
     }
     head_end += 4;
     {

@@ -4,8 +4,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <stdexcept>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 #include "net/url.h"
@@ -93,10 +93,9 @@ std::string host_of(const Url& url) {
 // - unassigned in 15.0: U+32931, U+32B9A (CJK Extension J);
 // - U+1E9E maps to "ss" in 15.0 and to U+00DF later.
 bool changed_after_unicode_15(char32_t cp) {
-  static const std::set<char32_t> singles = {
-      0x04C0,  0x115F,  0x1160,  0x17B4,  0x180E,  0x1E9E,  0x206B,  0x2132,
-      0x2183,  0xFFA0,  0x1D175, 0x2F868, 0x2F874, 0x2F91F, 0x2F95F, 0x2F9BF,
-      0x32931, 0x32B9A};
+  static const std::set<char32_t> singles = {0x04C0,  0x115F,  0x1160,  0x17B4,  0x180E,  0x1E9E,
+                                             0x206B,  0x2132,  0x2183,  0xFFA0,  0x1D175, 0x2F868,
+                                             0x2F874, 0x2F91F, 0x2F95F, 0x2F9BF, 0x32931, 0x32B9A};
   return (cp >= 0x10A0 && cp <= 0x10C5) || singles.count(cp);
 }
 

@@ -1,11 +1,13 @@
 // Behaviour of the URL type beyond the shared conformance data: the failure
 // texts callers pass on, component accessors, in-place edits and the
 // form-urlencoded serializer.
+#include "net/url.h"
+
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
 #include <string>
-
-#include "net/url.h"
 
 namespace tavlora::net {
 namespace {
@@ -44,13 +46,14 @@ TEST(Url, FailsWithTheTextOfEachKind) {
       {"sc://a b/", nullptr, "invalid domain character"},
       {"127.0.0.1:8000/api/v1/", nullptr, "relative URL without a base"},
       {"", nullptr, "relative URL without a base"},
+      {"a", "", "relative URL without a base"},  // a default Url is no base
       {"auth/csrf/", "mailto:admin@example.com", "relative URL with a cannot-be-a-base base"},
       {"?q", "mailto:admin@example.com", "relative URL with a cannot-be-a-base base"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.input);
     Url base;
-    if (c.base) base = parsed(c.base);
+    if (c.base && *c.base) base = parsed(c.base);
     auto url = Url::parse(c.input, c.base ? &base : nullptr);
     ASSERT_FALSE(url.has_value()) << url->href();
     EXPECT_EQ(url.error(), c.text);
@@ -131,8 +134,7 @@ TEST(Url, ResolvesPathsBelowAnApiBase) {
 }
 
 TEST(Url, IllFormedUtf8ReadsAsReplacementCharacters) {
-  EXPECT_EQ(parsed("http://h/\xFF\xE2\x82?\xC3").href(),
-            "http://h/%EF%BF%BD%EF%BF%BD?%EF%BF%BD");
+  EXPECT_EQ(parsed("http://h/\xFF\xE2\x82?\xC3").href(), "http://h/%EF%BF%BD%EF%BF%BD?%EF%BF%BD");
   auto bad_host = Url::parse("http://\xFF/");
   ASSERT_FALSE(bad_host.has_value());
   EXPECT_EQ(bad_host.error(), "invalid international domain name");
@@ -216,6 +218,46 @@ TEST(FormUrlencoded, KeepsTheSafeBytesAndEscapesTheRest) {
   std::string with_nul;
   append_form_urlencoded(with_nul, std::string_view("\0\x7F\xFF", 3));
   EXPECT_EQ(with_nul, "%00%7F%FF");
+}
+
+// Inputs pieced together from the grammar's tricky parts: whatever parses
+// must serialise to a text that parses back to itself, and the components
+// must add up to that text.
+TEST(Url, GeneratedInputsRoundTrip) {
+  const char* pieces[] = {"http:", "https:", "file:", "sc:", "/",   "//",     "\\",      "?",
+                          "#",     "@",      ":",     "[",   "]",   "::1",    "1.2.3.4", "0x7f",
+                          ".",     "..",     "%2e",   "C:",  "c|",  " ",      "\t",      "\xC3\xA9",
+                          "\xFF",  "xn--",   "80",    "a",   "%41", "mailto:"};
+  Url bases[] = {Url{}, parsed("http://u:p@example.com:8080/a/b/c?q#f"), parsed("file:///C:/d/x"),
+                 parsed("sc:/.//p/q"), parsed("data:text,opaque")};
+  std::mt19937 random(7);
+  for (int i = 0; i < 20000; ++i) {
+    std::string input;
+    for (int k = static_cast<int>(random() % 9); k > 0; --k) {
+      input += pieces[random() % std::size(pieces)];
+    }
+    auto url = Url::parse(input, &bases[random() % std::size(bases)]);
+    if (!url) continue;
+    SCOPED_TRACE(input);
+    std::string rebuilt = std::string(url->scheme()) + ":";
+    if (auto host = url->host()) {
+      rebuilt += "//";
+      rebuilt += url->username();
+      if (!url->password().empty()) rebuilt += ":" + std::string(url->password());
+      if (!url->username().empty() || !url->password().empty()) rebuilt += "@";
+      rebuilt += *host;
+      if (url->port()) rebuilt += ":" + std::to_string(*url->port());
+    } else if (!url->has_opaque_path() && url->path().starts_with("//")) {
+      rebuilt += "/.";
+    }
+    rebuilt += url->path();
+    if (auto query = url->query()) rebuilt += "?" + std::string(*query);
+    if (auto fragment = url->fragment()) rebuilt += "#" + std::string(*fragment);
+    ASSERT_EQ(rebuilt, url->href());
+    auto again = Url::parse(url->href());
+    ASSERT_TRUE(again.has_value()) << url->href() << ": " << again.error();
+    ASSERT_EQ(again->href(), url->href());
+  }
 }
 
 }  // namespace

@@ -14,5 +14,7 @@ inline constexpr std::string_view kInvalidDomainCharacter = "invalid domain char
 inline constexpr std::string_view kRelativeWithoutBase = "relative URL without a base";
 inline constexpr std::string_view kRelativeWithOpaqueBase =
     "relative URL with a cannot-be-a-base base";
+// Beyond what the component offsets can address.
+inline constexpr std::string_view kTooLong = "URL too long";
 
 }  // namespace tavlora::net::url

@@ -1,5 +1,6 @@
 #include "net/url/host_parser.h"
 
+#include "net/url/byte_set.h"
 #include "net/url/failure.h"
 #include "net/url/idna.h"
 #include "net/url/ip_address.h"
@@ -8,61 +9,63 @@
 namespace tavlora::net::url {
 namespace {
 
-bool is_forbidden_host_byte(unsigned char c) {
-  switch (c) {
-    case 0x00: case '\t': case '\n': case '\r': case ' ': case '#': case '/': case ':':
-    case '<': case '>': case '?': case '@': case '[': case '\\': case ']': case '^': case '|':
-      return true;
-    default:
-      return false;
+constexpr std::string_view kForbiddenHostBytes{"\0\t\n\r #/:<>?@[\\]^|", 18};
+constexpr ByteSet kForbiddenHost(kForbiddenHostBytes);
+
+constexpr ByteSet make_forbidden_domain() {
+  std::string_view more =
+      "\x01\x02\x03\x04\x05\x06\x07\x08\x0B\x0C\x0E\x0F\x10\x11\x12\x13\x14\x15\x16\x17"
+      "\x18\x19\x1A\x1B\x1C\x1D\x1E\x1F%\x7F";
+  ByteSet set(kForbiddenHostBytes);
+  set.add(more);
+  return set;
+}
+constexpr ByteSet kForbiddenDomain = make_forbidden_domain();
+
+bool contains_any(std::string_view text, const ByteSet& set) {
+  for (char c : text) {
+    if (set.contains(static_cast<unsigned char>(c))) return true;
   }
+  return false;
 }
 
-bool is_forbidden_domain_byte(unsigned char c) {
-  return is_forbidden_host_byte(c) || c <= 0x1F || c == '%' || c == 0x7F;
-}
-
-Result<Host> parse_opaque_host(std::string_view input) {
-  for (char c : input) {
-    if (is_forbidden_host_byte(static_cast<unsigned char>(c))) {
-      return unexpected(std::string(kInvalidDomainCharacter));
-    }
-  }
-  Host host{{}, input.empty() ? HostKind::empty : HostKind::opaque};
-  append_percent_encoded(host.text, input, c0_control_set);
-  return host;
-}
+Unexpected<std::string> fail(std::string_view text) { return unexpected(std::string(text)); }
 
 }  // namespace
 
-Result<Host> parse_host(std::string_view input, bool special) {
+Result<HostKind> append_host(std::string& out, std::string_view input, bool special) {
   if (!input.empty() && input.front() == '[') {
-    if (input.size() < 2 || input.back() != ']') return unexpected(std::string(kInvalidIpv6));
+    if (input.size() < 2 || input.back() != ']') return fail(kInvalidIpv6);
     auto address = parse_ipv6(input.substr(1, input.size() - 2));
-    if (!address) return unexpected(std::string(kInvalidIpv6));
-    Host host{"[", HostKind::ipv6};
-    append_ipv6(host.text, *address);
-    host.text += ']';
-    return host;
+    if (!address) return fail(kInvalidIpv6);
+    out += '[';
+    append_ipv6(out, *address);
+    out += ']';
+    return HostKind::ipv6;
   }
-  if (!special) return parse_opaque_host(input);
-  if (input.empty()) return unexpected(std::string(kEmptyHost));
+  if (!special) {
+    if (contains_any(input, kForbiddenHost)) return fail(kInvalidDomainCharacter);
+    append_percent_encoded(out, input, c0_control_set);
+    return input.empty() ? HostKind::empty : HostKind::opaque;
+  }
+  if (input.empty()) return fail(kEmptyHost);
 
-  auto ascii = domain_to_ascii(percent_decode(input));
-  if (!ascii) return unexpected(std::string(kInvalidIdn));
-  for (char c : *ascii) {
-    if (is_forbidden_domain_byte(static_cast<unsigned char>(c))) {
-      return unexpected(std::string(kInvalidDomainCharacter));
-    }
+  const std::size_t start = out.size();
+  // Most hosts hold no escape; they skip the decoded copy.
+  bool ok = input.find('%') == std::string_view::npos
+                ? append_domain_to_ascii(out, input)
+                : append_domain_to_ascii(out, percent_decode(input));
+  if (!ok) return fail(kInvalidIdn);
+  std::string_view ascii = std::string_view(out).substr(start);
+  if (contains_any(ascii, kForbiddenDomain)) return fail(kInvalidDomainCharacter);
+  if (ends_in_a_number(ascii)) {
+    auto address = parse_ipv4(ascii);
+    if (!address) return fail(kInvalidIpv4);
+    out.resize(start);
+    append_ipv4(out, *address);
+    return HostKind::ipv4;
   }
-  if (ends_in_a_number(*ascii)) {
-    auto address = parse_ipv4(*ascii);
-    if (!address) return unexpected(std::string(kInvalidIpv4));
-    Host host{{}, HostKind::ipv4};
-    append_ipv4(host.text, *address);
-    return host;
-  }
-  return Host{std::move(*ascii), HostKind::domain};
+  return HostKind::domain;
 }
 
 }  // namespace tavlora::net::url
@@ -70,9 +73,10 @@ Result<Host> parse_host(std::string_view input, bool special) {
 namespace tavlora::net {
 
 Result<std::string> parse_host(std::string_view input) {
-  auto host = url::parse_host(input, true);
-  if (!host) return unexpected(std::move(host.error()));
-  return std::move(host->text);
+  std::string out;
+  auto kind = url::append_host(out, input, true);
+  if (!kind) return unexpected(std::move(kind.error()));
+  return out;
 }
 
 }  // namespace tavlora::net

@@ -9,12 +9,8 @@
 
 namespace tavlora::net::url {
 
-struct Host {
-  std::string text;  // serialised
-  HostKind kind = HostKind::empty;
-};
-
-// Fails with one of the parser's failure texts.
-Result<Host> parse_host(std::string_view input, bool special);
+// Appends the serialised host to `out` and gives its kind, or fails with one
+// of the parser's failure texts (and leaves `out` to be discarded).
+Result<HostKind> append_host(std::string& out, std::string_view input, bool special);
 
 }  // namespace tavlora::net::url

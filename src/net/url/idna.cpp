@@ -2,6 +2,8 @@
 
 #include <unicode/uidna.h>
 
+#include <climits>
+#include <cstdint>
 #include <memory>
 
 #include "net/url/ascii.h"
@@ -17,10 +19,10 @@ struct UidnaCloser {
 const UIDNA* uts46() {
   static const std::unique_ptr<UIDNA, UidnaCloser> instance = [] {
     UErrorCode status = U_ZERO_ERROR;
-    UIDNA* p = uidna_openUTS46(UIDNA_CHECK_BIDI | UIDNA_CHECK_CONTEXTJ |
-                                   UIDNA_NONTRANSITIONAL_TO_ASCII |
-                                   UIDNA_NONTRANSITIONAL_TO_UNICODE,
-                               &status);
+    UIDNA* p =
+        uidna_openUTS46(UIDNA_CHECK_BIDI | UIDNA_CHECK_CONTEXTJ | UIDNA_NONTRANSITIONAL_TO_ASCII |
+                            UIDNA_NONTRANSITIONAL_TO_UNICODE,
+                        &status);
     return std::unique_ptr<UIDNA, UidnaCloser>(U_SUCCESS(status) ? p : nullptr);
   }();
   return instance.get();
@@ -42,32 +44,33 @@ bool needs_uts46(std::string_view domain) {
 
 }  // namespace
 
-std::optional<std::string> domain_to_ascii(std::string_view domain) {
-  std::string out;
+bool append_domain_to_ascii(std::string& out, std::string_view domain) {
+  const std::size_t start = out.size();
   if (!needs_uts46(domain)) {
-    out.reserve(domain.size());
-    for (char c : domain) out += to_ascii_lower(c);
-  } else {
-    const UIDNA* idna = uts46();
-    if (!idna) return std::nullopt;
-    out.resize(domain.size() * 4 + 64);
-    for (int attempt = 0; attempt < 2; ++attempt) {
-      UErrorCode status = U_ZERO_ERROR;
-      UIDNAInfo info = UIDNA_INFO_INITIALIZER;
-      int32_t length =
-          uidna_nameToASCII_UTF8(idna, domain.data(), static_cast<int32_t>(domain.size()),
-                                 out.data(), static_cast<int32_t>(out.size()), &info, &status);
-      if (status == U_BUFFER_OVERFLOW_ERROR && attempt == 0) {
-        out.resize(static_cast<std::size_t>(length));
-        continue;
-      }
-      if (U_FAILURE(status) || (info.errors & ~kIgnoredErrors) != 0) return std::nullopt;
-      out.resize(static_cast<std::size_t>(length));
-      break;
-    }
+    out.resize(start + domain.size());
+    for (std::size_t i = 0; i < domain.size(); ++i) out[start + i] = to_ascii_lower(domain[i]);
+    return !domain.empty();
   }
-  if (out.empty()) return std::nullopt;
-  return out;
+  const UIDNA* idna = uts46();
+  // ICU counts in 32-bit lengths.
+  if (!idna || domain.size() > INT32_MAX / 8) return false;
+  auto capacity = static_cast<int32_t>(domain.size() * 4 + 64);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    out.resize(start + static_cast<std::size_t>(capacity));
+    UErrorCode status = U_ZERO_ERROR;
+    UIDNAInfo info = UIDNA_INFO_INITIALIZER;
+    int32_t length =
+        uidna_nameToASCII_UTF8(idna, domain.data(), static_cast<int32_t>(domain.size()),
+                               out.data() + start, capacity, &info, &status);
+    if (status == U_BUFFER_OVERFLOW_ERROR && attempt == 0) {
+      capacity = length;
+      continue;
+    }
+    if (U_FAILURE(status) || (info.errors & ~kIgnoredErrors) != 0) return false;
+    out.resize(start + static_cast<std::size_t>(length));
+    return length > 0;
+  }
+  return false;
 }
 
 }  // namespace tavlora::net::url

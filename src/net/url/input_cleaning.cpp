@@ -1,5 +1,8 @@
 #include "net/url/input_cleaning.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace tavlora::net::url {
 namespace {
 
@@ -37,17 +40,32 @@ std::size_t utf8_sequence(std::string_view s, std::size_t& bad) {
 
 bool is_tab_or_newline(char c) { return c == '\t' || c == '\n' || c == '\r'; }
 
+// Skips eight bytes at a time while none is non-ASCII or below 0x0E (where
+// tab and line breaks lie); the byte loop does the rest.
+std::size_t skip_plain_ascii(std::string_view s) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080;
+  std::size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, s.data() + i, 8);
+    if (((w - kOnes * 0x0E) | w) & kHighBits) break;
+  }
+  return i;
+}
+
 }  // namespace
 
 std::string_view clean_input(std::string_view input, std::string& storage) {
-  while (!input.empty() && static_cast<unsigned char>(input.front()) <= 0x20) input.remove_prefix(1);
-  while (!input.empty() && static_cast<unsigned char>(input.back()) <= 0x20) input.remove_suffix(1);
+  auto c0_or_space = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
+  while (!input.empty() && c0_or_space(input.front())) input.remove_prefix(1);
+  while (!input.empty() && c0_or_space(input.back())) input.remove_suffix(1);
 
-  std::size_t i = 0;
+  std::size_t i = skip_plain_ascii(input);
   for (; i < input.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(input[i]);
     if (c < 0x80) {
-      if (is_tab_or_newline(input[i])) break;
+      if (c <= '\r' && is_tab_or_newline(input[i])) break;
       continue;
     }
     std::size_t bad = 0;

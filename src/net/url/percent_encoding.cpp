@@ -16,25 +16,20 @@ constexpr std::array<std::uint8_t, 256> make_table() {
   for (int b = 0; b < 256; ++b) {
     if (b < 0x20 || b > 0x7E) t[b] = 0xFF;
   }
-  // Each set below includes the ones after it in this list.
-  const std::uint8_t from_fragment = fragment_set;
-  const std::uint8_t from_query = query_set | special_query_set | path_set |
-                                  userinfo_set | component_set;
-  add(" \"<>", from_fragment | from_query);
-  add("`", from_fragment | path_set | userinfo_set | component_set);
-  add("#", from_query);
+  // The query set grows into the path set, and that into the userinfo set.
+  constexpr std::uint8_t query_and_up = query_set | special_query_set | path_set | userinfo_set;
+  add(" \"<>", fragment_set | query_and_up);
+  add("#", query_and_up);
   add("'", special_query_set);
-  add("?^{}", path_set | userinfo_set | component_set);
-  add("/:;=@[\\]|", userinfo_set | component_set);
-  add("$%&+,", component_set);
+  add("`", fragment_set | path_set | userinfo_set);
+  add("?^{}", path_set | userinfo_set);
+  add("/:;=@[\\]|", userinfo_set);
   return t;
 }
 
 constexpr std::array<std::uint8_t, 256> kSets = make_table();
 
 }  // namespace
-
-bool in_encode_set(unsigned char byte, EncodeSet set) { return kSets[byte] & set; }
 
 void append_hex_escape(std::string& out, unsigned char byte) {
   static constexpr char kHex[] = "0123456789ABCDEF";
@@ -51,17 +46,26 @@ void append_percent_encoded(std::string& out, unsigned char byte, EncodeSet set)
   }
 }
 
-void append_percent_encoded(std::string& out, std::string_view bytes, EncodeSet set) {
+std::size_t append_percent_encoded_until(std::string& out, std::string_view bytes,
+                                         const ByteSet& stops, EncodeSet set) {
   std::size_t run = 0;  // copy unencoded stretches in one go
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
+  std::size_t i = 0;
+  for (; i < bytes.size(); ++i) {
     unsigned char b = static_cast<unsigned char>(bytes[i]);
+    if (stops.contains(b)) break;
     if (kSets[b] & set) {
       out.append(bytes.substr(run, i - run));
       append_hex_escape(out, b);
       run = i + 1;
     }
   }
-  out.append(bytes.substr(run));
+  out.append(bytes.substr(run, i - run));
+  return i;
+}
+
+void append_percent_encoded(std::string& out, std::string_view bytes, EncodeSet set) {
+  static constexpr ByteSet kNoStops("");
+  append_percent_encoded_until(out, bytes, kNoStops, set);
 }
 
 std::string percent_decode(std::string_view input) {
@@ -84,15 +88,22 @@ std::string percent_decode(std::string_view input) {
 namespace tavlora::net {
 
 void append_form_urlencoded(std::string& out, std::string_view bytes) {
-  for (char c : bytes) {
-    if (url::is_ascii_alphanumeric(c) || c == '*' || c == '-' || c == '.' || c == '_') {
-      out += c;
-    } else if (c == ' ') {
+  static constexpr url::ByteSet kKept(
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789*-._");
+  out.reserve(out.size() + bytes.size());
+  std::size_t run = 0;  // copy kept stretches in one go
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    auto b = static_cast<unsigned char>(bytes[i]);
+    if (kKept.contains(b)) continue;
+    out.append(bytes.substr(run, i - run));
+    if (b == ' ') {
       out += '+';
     } else {
-      url::append_hex_escape(out, static_cast<unsigned char>(c));
+      url::append_hex_escape(out, b);
     }
+    run = i + 1;
   }
+  out.append(bytes.substr(run));
 }
 
 }  // namespace tavlora::net

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "net/url/byte_set.h"
+
 namespace tavlora::net::url {
 
 // Each set is a bit, so one table answers every set; every byte outside
@@ -16,14 +18,14 @@ enum EncodeSet : std::uint8_t {
   special_query_set = 1 << 3,
   path_set = 1 << 4,
   userinfo_set = 1 << 5,
-  component_set = 1 << 6,
 };
-
-bool in_encode_set(unsigned char byte, EncodeSet set);
 
 // Appends `bytes` with every byte of `set` written as "%XX".
 void append_percent_encoded(std::string& out, std::string_view bytes, EncodeSet set);
 void append_percent_encoded(std::string& out, unsigned char byte, EncodeSet set);
+// The same up to the first byte of `stops`; returns how many bytes it read.
+std::size_t append_percent_encoded_until(std::string& out, std::string_view bytes,
+                                         const ByteSet& stops, EncodeSet set);
 
 // "%XX" becomes its byte; a "%" without two hex digits stays as it is.
 std::string percent_decode(std::string_view input);

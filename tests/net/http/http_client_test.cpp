@@ -153,20 +153,18 @@ TEST_F(HttpClientTest, SchemeTheClientDoesNotServeIsABuilderError) {
   EXPECT_EQ(error_text(outcome), "builder error for url (ftp://127.0.0.1/file)");
 }
 
-TEST_F(HttpClientTest, ClosedPortIsAnErrorSendingRequest) {
-  std::string url;
+TEST_F(HttpClientTest, FailuresBeforeTheHeadAreErrorsSendingRequest) {
+  std::string closed_port;
   {
     LoopbackServer gone;
-    url = gone.url("/x?y=1");
+    closed_port = gone.url("/x?y=1");
   }
-  auto outcome = fetch(*client, HttpRequest("GET", url_of(url)));
-  EXPECT_EQ(error_text(outcome), "error sending request for url (" + url + ")");
-}
-
-TEST_F(HttpClientTest, ConnectionClosedWithoutAnswerIsAnErrorSendingRequest) {
   server.on("/hang", [](const RecordedRequest&) { return RawResponse::no_answer(); });
-  auto outcome = get("/hang");
-  EXPECT_EQ(error_text(outcome), "error sending request for url (" + server.url("/hang") + ")");
+  std::string tls_to_plain = "https://127.0.0.1:" + std::to_string(server.port()) + "/tls";
+  for (const std::string& url : {closed_port, server.url("/hang"), tls_to_plain}) {
+    auto outcome = fetch(*client, HttpRequest("GET", url_of(url)));
+    EXPECT_EQ(error_text(outcome), "error sending request for url (" + url + ")");
+  }
 }
 
 TEST_F(HttpClientTest, BodyCutShortAfterTheHeadIsAResponseWithFailedBody) {
@@ -187,9 +185,13 @@ TEST_F(HttpClientTest, BodyCutShortAfterTheHeadIsAResponseWithFailedBody) {
   EXPECT_EQ(whole->body, "/after");
 }
 
-TEST_F(HttpClientTest, ConnectionsAreReused) {
+TEST_F(HttpClientTest, ConnectionsAreReusedAndReplacedWhenTheServerClosesThem) {
   for (int i = 0; i < 5; ++i) ASSERT_TRUE(get("/r"));
   EXPECT_EQ(server.connection_count(), 1u);
+  server.drop_connections();
+  auto after = get("/r");
+  ASSERT_TRUE(after) << error_text(after);
+  EXPECT_EQ(server.connection_count(), 2u);
 }
 
 TEST_F(HttpClientTest, HundredsInFlightEachMatchedToItsAnswer) {

@@ -1,0 +1,200 @@
+// api_request against the loopback server next to bare libcurl on the same
+// server, and the conversion of large bodies. Prints figures; asserts none.
+#include <curl/curl.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <filesystem>
+#include <mutex>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "api/api_request.h"
+#include "api/api_state.h"
+#include "api/cookie_file.h"
+#include "api/response_conversion.h"
+#include "loopback_server.h"
+#include "support/base64.h"
+#include "support/thread_pool.h"
+
+namespace {
+
+using namespace tavlora;
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+std::size_t ignore_body(char*, std::size_t size, std::size_t count, void*) { return size * count; }
+
+// Runs `total` calls with at most `in_flight` at once; gives the seconds taken.
+double run_api_calls(const std::shared_ptr<api::ApiState>& state, Executor& pool, int total,
+                     int in_flight) {
+  std::mutex mutex;
+  std::condition_variable changed;
+  int started = 0, finished = 0, failed = 0;
+  const auto start = Clock::now();
+  std::function<void()> launch = [&] {
+    api::ApiRequest req;
+    req.method = "GET";
+    req.path = "small/";
+    api::api_request(state, std::move(req), pool, [&](Result<std::string> result) {
+      std::lock_guard lock(mutex);
+      if (!result) ++failed;
+      ++finished;
+      if (started < total) {
+        ++started;
+        launch();
+      }
+      changed.notify_all();
+    });
+  };
+  {
+    std::lock_guard lock(mutex);
+    for (; started < std::min(total, in_flight);) {
+      ++started;
+      launch();
+    }
+  }
+  std::unique_lock lock(mutex);
+  changed.wait(lock, [&] { return finished == total; });
+  if (failed) std::printf("  (%d calls failed)\n", failed);
+  return seconds_since(start);
+}
+
+double run_bare_curl_serial(const std::string& url, int total) {
+  CURL* easy = curl_easy_init();
+  curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, ignore_body);
+  const auto start = Clock::now();
+  for (int i = 0; i < total; ++i) curl_easy_perform(easy);
+  const double taken = seconds_since(start);
+  curl_easy_cleanup(easy);
+  return taken;
+}
+
+double run_bare_curl_multi(const std::string& url, int total, int in_flight) {
+  CURLM* multi = curl_multi_init();
+  std::vector<CURL*> handles;
+  int started = 0, finished = 0;
+  const auto start = Clock::now();
+  for (int i = 0; i < in_flight && started < total; ++i, ++started) {
+    CURL* easy = curl_easy_init();
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, ignore_body);
+    handles.push_back(easy);
+    curl_multi_add_handle(multi, easy);
+  }
+  while (finished < total) {
+    int running = 0;
+    curl_multi_perform(multi, &running);
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+      if (message->msg != CURLMSG_DONE) continue;
+      ++finished;
+      CURL* easy = message->easy_handle;
+      curl_multi_remove_handle(multi, easy);
+      if (started < total) {
+        ++started;
+        curl_multi_add_handle(multi, easy);
+      }
+    }
+    if (finished < total) curl_multi_poll(multi, nullptr, 0, 100, nullptr);
+  }
+  const double taken = seconds_since(start);
+  for (CURL* easy : handles) curl_easy_cleanup(easy);
+  curl_multi_cleanup(multi);
+  return taken;
+}
+
+std::string random_bytes(std::size_t size) {
+  std::mt19937_64 random(7);
+  std::string bytes(size, '\0');
+  for (auto& byte : bytes) byte = static_cast<char>(random());
+  return bytes;
+}
+
+std::string json_body(std::size_t size) {
+  std::string body = "[";
+  for (int i = 0; body.size() < size; ++i) {
+    if (i) body += ',';
+    body += R"({"id":)" + std::to_string(i) +
+            R"(,"name":"Student \u00e9 )" + std::to_string(i) +
+            R"(","grade":)" + std::to_string(i % 100) + R"(.5,"active":true,"tags":["a","b"]})";
+  }
+  return body + "]";
+}
+
+// Latency and throughput of api_request next to bare curl, with the state's
+// folder (and so the cookie file rewritten after every call) under `roaming`.
+void compare_with_curl(const char* label, const std::filesystem::path& roaming,
+                       loopback::LoopbackServer& server) {
+  const auto folder = roaming / ("tavlora-api-bench-" + std::to_string(std::random_device{}()));
+  auto state = api::ApiState::create(folder, "org.tavlora.desktop");
+  if (!state) {
+    std::printf("ApiState: %s\n", state.error().c_str());
+    return;
+  }
+  (void)api::set_api_base_url(**state, server.url("/api/v1/"));
+  ThreadPool pool(4);
+  const std::string url = server.url("/api/v1/small/");
+  std::printf("cookie file in %s:\n", label);
+
+  constexpr int serial = 2000;
+  run_api_calls(*state, pool, 100, 1);  // warm the connection
+  run_bare_curl_serial(url, 100);
+  const double api_serial = run_api_calls(*state, pool, serial, 1);
+  const double curl_serial = run_bare_curl_serial(url, serial);
+  std::printf("  small JSON GET, one at a time: api_request %.1f us, bare curl %.1f us, ratio %.2fx (target <= 1.3x)\n",
+              api_serial / serial * 1e6, curl_serial / serial * 1e6, api_serial / curl_serial);
+  const auto start = Clock::now();
+  for (int i = 0; i < 200; ++i) (void)api::save_cookies(*(*state)->cookie_jar, (*state)->cookie_file);
+  std::printf("  of which the cookie file rewrite: %.1f us\n", seconds_since(start) / 200 * 1e6);
+
+  constexpr int many = 256 * 20;
+  const double api_many = run_api_calls(*state, pool, many, 256);
+  const double curl_many = run_bare_curl_multi(url, many, 256);
+  std::printf("  256 in flight: api_request %.0f/s, bare curl multi %.0f/s, ratio %.2fx (target >= 0.8x)\n",
+              many / api_many, many / curl_many, curl_many / api_many);
+  state->reset();
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+}
+
+}  // namespace
+
+int main() {
+  curl_global_init(CURL_GLOBAL_DEFAULT);
+  loopback::LoopbackServer server;
+  server.otherwise([](const loopback::RecordedRequest&) {
+    return loopback::RawResponse::text(200, R"({"id":1,"name":"small"})", "application/json");
+  });
+  compare_with_curl("the temp folder (disk, synced)", std::filesystem::temp_directory_path(), server);
+  // On tmpfs the sync costs next to nothing: what remains is the bridge.
+  if (std::filesystem::is_directory("/dev/shm")) compare_with_curl("/dev/shm (tmpfs)", "/dev/shm", server);
+
+  const std::string binary = random_bytes(10 << 20);
+  auto start = Clock::now();
+  const std::string encoded = base64_encode(binary);
+  const double encode = seconds_since(start);
+  start = Clock::now();
+  auto data = api::convert_response_body(binary, "application/pdf");
+  const double convert = seconds_since(start);
+  std::printf("10 MB binary body: base64 %.2f GB/s (target >= 1.5 GB/s), whole conversion %.0f MB/s\n",
+              binary.size() / encode / 1e9, binary.size() / convert / 1e6);
+
+  const std::string json = json_body(5 << 20);
+  start = Clock::now();
+  api::ApiResponse response;
+  response.status = 200;
+  response.data = api::convert_response_body(json, "application/json");
+  const std::string written = api::serialize_api_response(response);
+  const double parse_write = seconds_since(start);
+  std::printf("5 MB JSON body: parse plus write %.0f MB/s (%zu bytes out)\n",
+              json.size() / parse_write / 1e6, written.size());
+  curl_global_cleanup();
+  return encoded.empty() || data.is_null();
+}

@@ -1,0 +1,126 @@
+#include "api/api_request.h"
+
+#include <exception>
+#include <optional>
+#include <utility>
+
+#include "api/async_call.h"
+#include "api/cookie_file.h"
+#include "api/http_method.h"
+#include "api/request_body.h"
+#include "api/response_conversion.h"
+#include "api/url_origin.h"
+
+namespace tavlora::api {
+
+namespace {
+
+constexpr std::string_view csrf_preflight_path = "/auth/csrf/";
+
+void append_headers(net::HttpRequest& request, const std::optional<TextPairs>& headers) {
+  if (!headers) return;
+  for (const auto& [name, value] : *headers) request.append_header(name, value);
+}
+
+struct Target {
+  HttpMethod method;
+  net::Url url;  // with the caller's query pairs
+};
+
+Result<Target> resolve_target(const ApiState& state, const ApiRequest& req) {
+  auto method = parse_http_method(req.method);
+  if (!method) return unexpected(std::move(method.error()));
+  auto url = build_request_url(state, req.path);
+  if (!url) return unexpected(std::move(url.error()));
+  if (req.query) append_query_pairs(*url, *req.query);
+  return Target{std::move(*method), std::move(*url)};
+}
+
+// The bridge's own fields go first, so a caller's field of the same name
+// becomes a further value after ours.
+void append_csrf_headers(net::HttpRequest& request, const std::optional<std::string>& token,
+                         const net::Url& csrf_url) {
+  if (token) request.append_header("X-CSRFToken", *token);
+  if (auto origin = url_origin(csrf_url)) {
+    request.append_header("Origin", *origin);
+    request.append_header("Referer", *origin + "/");
+  }
+}
+
+// Converts the answer, then saves the jar: a failed save drops the answer.
+Result<std::string> finish(ApiState& state, net::HttpResponse response) {
+  if (response.body_failed) return unexpected(std::string("error decoding response body"));
+  ApiResponse answer;
+  answer.status = response.status;
+  const std::string content_type = content_type_text(response.headers);
+  answer.headers = collect_response_headers(response.headers);
+  answer.data = convert_response_body(response.body, content_type);
+  std::string().swap(response.body);
+  if (auto saved = save_cookies(*state.cookie_jar, state.cookie_file); !saved)
+    return unexpected(std::move(saved.error()));
+  return serialize_api_response(answer);
+}
+
+DetachedTask run_api_request(std::shared_ptr<ApiState> state, ApiRequest req, Executor& executor,
+                             ApiRequestDone done) {
+  co_await ResumeOn(executor);
+  try {
+    auto target = resolve_target(*state, req);
+    if (!target) {
+      done(unexpected(std::move(target.error())));
+      co_return;
+    }
+    const net::Url csrf_url = target->url;
+    const bool state_changing = target->method.state_changing;
+
+    std::optional<std::string> token;
+    if (state_changing) {
+      token = state->cookie_jar->find_csrf_token(csrf_url);
+      if (!token) {
+        // The preflight only exists to make the server set its cookie: its
+        // outcome and a failed save after it are dropped.
+        if (auto preflight_url = build_request_url(*state, csrf_preflight_path)) {
+          net::HttpRequest preflight("GET", std::move(*preflight_url));
+          append_headers(preflight, req.headers);
+          (void)co_await SendRequest(*state->client, std::move(preflight), executor);
+          (void)save_cookies(*state->cookie_jar, state->cookie_file);
+        }
+        token = state->cookie_jar->find_csrf_token(csrf_url);
+      }
+    }
+
+    net::HttpRequest request(std::move(target->method.text), std::move(target->url));
+    if (state_changing) append_csrf_headers(request, token, csrf_url);
+    append_headers(request, req.headers);
+    if (auto body = attach_request_body(request, req); !body) {
+      done(unexpected(std::move(body.error())));
+      co_return;
+    }
+    req = ApiRequest{};  // the body's source is no longer needed
+    // A header the builder refused: the page gets the bare phrase, and the
+    // server is never contacted.
+    if (request.failed()) {
+      done(unexpected(std::string("builder error")));
+      co_return;
+    }
+
+    auto outcome = co_await SendRequest(*state->client, std::move(request), executor);
+    if (!outcome) {
+      done(unexpected(outcome.error().to_string()));
+      co_return;
+    }
+    done(finish(*state, std::move(*outcome)));
+  } catch (const std::exception& error) {
+    // Out of memory and the like: the page still gets an answer.
+    done(unexpected(std::string(error.what())));
+  }
+}
+
+}  // namespace
+
+void api_request(std::shared_ptr<ApiState> state, ApiRequest req, Executor& executor,
+                 ApiRequestDone done) {
+  run_api_request(std::move(state), std::move(req), executor, std::move(done));
+}
+
+}  // namespace tavlora::api

@@ -1,0 +1,26 @@
+// The api_request command: one HTTP exchange with the server (after a CSRF
+// preflight when a state-changing call has no token yet).
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "api/api_state.h"
+#include "api/request_record.h"
+#include "support/executor.h"
+#include "support/expected.h"
+
+namespace tavlora::api {
+
+// The serialized ApiResponse JSON text, or the one error text of the call.
+using ApiRequestDone = std::function<void(Result<std::string>)>;
+
+// Runs one call on the workers of `executor` and returns at once; `done`
+// runs exactly once, on a worker. No thread blocks while the request is in
+// flight, no lock is held across a wait, nothing is retried. `executor` must
+// outlive the call.
+void api_request(std::shared_ptr<ApiState> state, ApiRequest req, Executor& executor,
+                 ApiRequestDone done);
+
+}  // namespace tavlora::api

@@ -1,0 +1,66 @@
+// The coroutine pieces an api_request call runs on: a task nobody waits for,
+// and awaitables that continue the call on a worker of the host's pool, so
+// no thread waits while a request is in flight.
+#pragma once
+
+#include <coroutine>
+#include <exception>
+#include <optional>
+#include <utility>
+
+#include "net/http_client.h"
+#include "support/executor.h"
+
+namespace tavlora::api {
+
+// Starts at once and frees itself at the end. The body must catch what it
+// can throw: nobody is left to hand an exception to.
+struct DetachedTask {
+  struct promise_type {
+    DetachedTask get_return_object() noexcept { return {}; }
+    std::suspend_never initial_suspend() noexcept { return {}; }
+    std::suspend_never final_suspend() noexcept { return {}; }
+    void return_void() noexcept {}
+    void unhandled_exception() noexcept { std::terminate(); }
+  };
+};
+
+// Moves the coroutine onto a worker of `executor`.
+class ResumeOn {
+ public:
+  explicit ResumeOn(Executor& executor) : executor_(executor) {}
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(std::coroutine_handle<> call) { executor_.post([call] { call.resume(); }); }
+  void await_resume() const noexcept {}
+
+ private:
+  Executor& executor_;
+};
+
+// Sends a request and continues on a worker of `executor` once the client
+// has the whole answer (or its error).
+class SendRequest {
+ public:
+  using Outcome = Expected<net::HttpResponse, net::HttpError>;
+
+  SendRequest(net::HttpClient& client, net::HttpRequest request, Executor& executor)
+      : client_(client), request_(std::move(request)), executor_(executor) {}
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(std::coroutine_handle<> call) {
+    // The completion may run before send() returns: nothing of this frame is
+    // touched after the send.
+    client_.send(std::move(request_), [this, call](Outcome outcome) {
+      outcome_.emplace(std::move(outcome));
+      executor_.post([call] { call.resume(); });
+    });
+  }
+  Outcome await_resume() { return std::move(*outcome_); }
+
+ private:
+  net::HttpClient& client_;
+  net::HttpRequest request_;
+  Executor& executor_;
+  std::optional<Outcome> outcome_;
+};
+
+}  // namespace tavlora::api
