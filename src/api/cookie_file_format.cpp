@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/json.h"
+
 namespace tavlora::api {
 namespace {
 
@@ -203,54 +205,21 @@ std::optional<std::vector<StoredCookie>> read_line_form(std::string_view text) {
   return cookies;
 }
 
-void append_json_string(std::string& out, std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  out += '"';
-  std::size_t plain = 0;  // start of the run not yet copied
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x20 && c != '"' && c != '\\') continue;
-    out.append(text, plain, i - plain);
-    plain = i + 1;
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\f': out += "\\f"; break;
-      case '\r': out += "\\r"; break;
-      default:
-        out += "\\u00";
-        out += kHex[c >> 4];
-        out += kHex[c & 0xF];
-    }
-  }
-  out.append(text, plain);
-  out += '"';
-}
-
-void append_cookie_object(std::string& out, const StoredCookie& cookie, UtcInstant expires) {
-  out += "  {\n    \"raw_cookie\": ";
-  append_json_string(out, set_cookie_text(cookie.raw_cookie));
-  out += ",\n    \"path\": [\n      ";
-  append_json_string(out, cookie.path.text);
-  out += cookie.path.from_attribute ? ",\n      true\n    ],\n" : ",\n      false\n    ],\n";
-  out += "    \"domain\": ";
+nlohmann::ordered_json cookie_object(const StoredCookie& cookie, UtcInstant expires) {
+  using nlohmann::ordered_json;
+  ordered_json domain;
   switch (cookie.domain.kind) {
-    case CookieDomain::Kind::host_only:
-    case CookieDomain::Kind::suffix:
-      out += cookie.domain.kind == CookieDomain::Kind::host_only ? "{\n      \"HostOnly\": "
-                                                                 : "{\n      \"Suffix\": ";
-      append_json_string(out, cookie.domain.text);
-      out += "\n    },\n";
-      break;
-    case CookieDomain::Kind::not_present: out += "\"NotPresent\",\n"; break;
-    case CookieDomain::Kind::empty: out += "\"Empty\",\n"; break;
+    case CookieDomain::Kind::host_only: domain = {{"HostOnly", cookie.domain.text}}; break;
+    case CookieDomain::Kind::suffix: domain = {{"Suffix", cookie.domain.text}}; break;
+    case CookieDomain::Kind::not_present: domain = "NotPresent"; break;
+    case CookieDomain::Kind::empty: domain = "Empty"; break;
   }
-  out += "    \"expires\": {\n      \"AtUtc\": \"";
-  out += format_rfc3339_utc(expires);
-  out += "\"\n    }\n  }";
+  ordered_json object = ordered_json::object();
+  object["raw_cookie"] = set_cookie_text(cookie.raw_cookie);
+  object["path"] = ordered_json::array({cookie.path.text, cookie.path.from_attribute});
+  object["domain"] = std::move(domain);
+  object["expires"] = {{"AtUtc", format_rfc3339_utc(expires)}};
+  return object;
 }
 
 }  // namespace
@@ -261,16 +230,16 @@ std::optional<std::vector<StoredCookie>> read_cookie_file_text(std::string_view 
 }
 
 std::string cookie_file_text(const CookieStore& store, UtcInstant now) {
-  std::string out = "[";
-  bool first = true;
+  nlohmann::ordered_json cookies = nlohmann::ordered_json::array();
   for (const auto& [key, cookie] : store.cookies()) {
-    if (!cookie.expires || cookie.expired_at(now)) continue;
-    out += first ? "\n" : ",\n";
-    first = false;
-    append_cookie_object(out, cookie, *cookie.expires);
+    if (cookie.expires && !cookie.expired_at(now)) {
+      cookies.push_back(cookie_object(cookie, *cookie.expires));
+    }
   }
-  out += first ? "]\n" : "\n]\n";
-  return out;
+  std::string text;
+  append_json_pretty(text, cookies);
+  text += '\n';
+  return text;
 }
 
 }  // namespace tavlora::api

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "api/cookie_text.h"
+#include "support/utf8.h"
 
 namespace tavlora::api {
 namespace {
