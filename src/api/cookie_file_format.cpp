@@ -205,21 +205,29 @@ std::optional<std::vector<StoredCookie>> read_line_form(std::string_view text) {
   return cookies;
 }
 
-nlohmann::ordered_json cookie_object(const StoredCookie& cookie, UtcInstant expires) {
-  using nlohmann::ordered_json;
-  ordered_json domain;
+// Written directly in the file's fixed layout (the indented JSON form, two
+// blanks a level): several times faster than building JSON values first.
+void append_cookie_object(std::string& out, const StoredCookie& cookie, UtcInstant expires) {
+  out += "  {\n    \"raw_cookie\": ";
+  append_json_string(out, set_cookie_text(cookie.raw_cookie));
+  out += ",\n    \"path\": [\n      ";
+  append_json_string(out, cookie.path.text);
+  out += cookie.path.from_attribute ? ",\n      true\n    ],\n" : ",\n      false\n    ],\n";
+  out += "    \"domain\": ";
   switch (cookie.domain.kind) {
-    case CookieDomain::Kind::host_only: domain = {{"HostOnly", cookie.domain.text}}; break;
-    case CookieDomain::Kind::suffix: domain = {{"Suffix", cookie.domain.text}}; break;
-    case CookieDomain::Kind::not_present: domain = "NotPresent"; break;
-    case CookieDomain::Kind::empty: domain = "Empty"; break;
+    case CookieDomain::Kind::host_only:
+    case CookieDomain::Kind::suffix:
+      out += cookie.domain.kind == CookieDomain::Kind::host_only ? "{\n      \"HostOnly\": "
+                                                                 : "{\n      \"Suffix\": ";
+      append_json_string(out, cookie.domain.text);
+      out += "\n    },\n";
+      break;
+    case CookieDomain::Kind::not_present: out += "\"NotPresent\",\n"; break;
+    case CookieDomain::Kind::empty: out += "\"Empty\",\n"; break;
   }
-  ordered_json object = ordered_json::object();
-  object["raw_cookie"] = set_cookie_text(cookie.raw_cookie);
-  object["path"] = ordered_json::array({cookie.path.text, cookie.path.from_attribute});
-  object["domain"] = std::move(domain);
-  object["expires"] = {{"AtUtc", format_rfc3339_utc(expires)}};
-  return object;
+  out += "    \"expires\": {\n      \"AtUtc\": \"";
+  out += format_rfc3339_utc(expires);
+  out += "\"\n    }\n  }";
 }
 
 }  // namespace
@@ -230,16 +238,16 @@ std::optional<std::vector<StoredCookie>> read_cookie_file_text(std::string_view 
 }
 
 std::string cookie_file_text(const CookieStore& store, UtcInstant now) {
-  nlohmann::ordered_json cookies = nlohmann::ordered_json::array();
+  std::string out = "[";
+  bool first = true;
   for (const auto& [key, cookie] : store.cookies()) {
-    if (cookie.expires && !cookie.expired_at(now)) {
-      cookies.push_back(cookie_object(cookie, *cookie.expires));
-    }
+    if (!cookie.expires || cookie.expired_at(now)) continue;
+    out += first ? "\n" : ",\n";
+    first = false;
+    append_cookie_object(out, cookie, *cookie.expires);
   }
-  std::string text;
-  append_json_pretty(text, cookies);
-  text += '\n';
-  return text;
+  out += first ? "]\n" : "\n]\n";
+  return out;
 }
 
 }  // namespace tavlora::api
