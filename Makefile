@@ -31,7 +31,10 @@ bench: build
 # FUZZ_SECONDS each. `tsan`: the api and cookie tests under ThreadSanitizer.
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 10
-FUZZ_FLAGS = -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+# clang 14 cannot emit UBSan's function check in coverage-instrumented
+# coroutines, so that one check is off.
+FUZZ_FLAGS = -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function \
+  -fno-sanitize-recover=undefined
 TSAN_BUILD ?= build-tsan
 
 fuzz: deps
