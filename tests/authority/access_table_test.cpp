@@ -19,7 +19,8 @@ const ResolvedAccessTable& table() {
 void reach(const std::string& plugin, const std::string& id, std::set<std::string>& keys) {
   const PermissionManifest& m = test_catalogue().at(plugin);
   if (id == "default" || m.sets.contains(id)) {
-    for (const std::string& member : id == "default" ? m.default_set->members : m.sets.at(id).members) {
+    const Texts& members = id == "default" ? m.default_set->members : m.sets.at(id).members;
+    for (const std::string& member : members) {
       if (plugin == "core") {
         const auto split = member.rfind(':');
         reach(member.substr(0, split), member.substr(split + 1), keys);
@@ -43,7 +44,8 @@ TEST(AccessTable, KeysAreWhatTheGrantsReach) {
                          "allow-set-focus", "allow-set-icon", "allow-show",
                          "allow-start-dragging", "allow-toggle-maximize"})
     reach("core:window", id, granted);
-  for (const char* plugin : {"dialog", "fs", "notification", "os"}) reach(plugin, "default", granted);
+  for (const char* plugin : {"dialog", "fs", "notification", "os"})
+    reach(plugin, "default", granted);
   reach("shell", "allow-open", granted);
   granted.insert("plugin:fs|write_file");  // on its own, without "open" and "write"
 
@@ -64,7 +66,8 @@ TEST(AccessTable, KeysAreWhatTheGrantsReach) {
                             {"plugin:shell|", 1},   {"plugin:tray|", 12},
                             {"plugin:webview|", 4}, {"plugin:window|", 37}}));
   for (const char* key : {"plugin:app|host_version", "plugin:fs|scope-app-index",
-                          "plugin:fs|scope-app-recursive", "plugin:window|internal_toggle_maximize"})
+                          "plugin:fs|scope-app-recursive",
+                          "plugin:window|internal_toggle_maximize"})
     EXPECT_TRUE(table().allowed_table.contains(key)) << key;
   for (const char* key : {"plugin:app|app_hide", "plugin:webview|print", "plugin:os|hostname",
                           "plugin:fs|open", "plugin:fs|write", "plugin:fs|stat",

@@ -39,7 +39,8 @@ TEST(FsPermissions, GroupsAndOrder) {
                                std::pair{"allow-write-text-file", "create-app-specific-dirs"}})
     EXPECT_EQ(position(ids, before) + 1, position(ids, after)) << before << " " << after;
   EXPECT_EQ(fs().default_set->members,
-            (Texts{"create-app-specific-dirs", "read-app-specific-dirs-recursive", "deny-default"}));
+            (Texts{"create-app-specific-dirs", "read-app-specific-dirs-recursive",
+                   "deny-default"}));
 }
 
 TEST(FsPermissions, CommandLists) {

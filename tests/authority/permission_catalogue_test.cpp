@@ -7,7 +7,9 @@
 namespace tavlora::host {
 namespace {
 
-const PermissionManifest& manifest(std::string_view key) { return test_catalogue().at(std::string(key)); }
+const PermissionManifest& manifest(std::string_view key) {
+  return test_catalogue().at(std::string(key));
+}
 const CommandPermission& permission(std::string_view key, std::string_view identifier) {
   return manifest(key).permissions.at(std::string(identifier));
 }

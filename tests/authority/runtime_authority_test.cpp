@@ -96,11 +96,13 @@ RuntimeAuthority fixture_authority() {
   ResolvedAccessTable table;
   table.allowed_table["plugin:demo|run"] = {
       ResolvedCommand{std::nullopt, {pattern("main")}, {}, LocalContext{}},
-      ResolvedCommand{7, {}, {pattern("panel-*")}, RemoteContext{pattern("https://school.example/*")}},
+      ResolvedCommand{7, {}, {pattern("panel-*")},
+                      RemoteContext{pattern("https://school.example/*")}},
       ResolvedCommand{8, {pattern("tool?")}, {pattern("side")}, LocalContext{}},
   };
-  table.allowed_table["plugin:demo|both"] = {ResolvedCommand{std::nullopt, {pattern("*")}, {}, LocalContext{}}};
-  table.denied_table["plugin:demo|both"] = {ResolvedCommand{std::nullopt, {pattern("*")}, {}, LocalContext{}}};
+  const ResolvedCommand anyone{std::nullopt, {pattern("*")}, {}, LocalContext{}};
+  table.allowed_table["plugin:demo|both"] = {anyone};
+  table.denied_table["plugin:demo|both"] = {anyone};
   table.command_scopes[7] = ResolvedScope{{nlohmann::json("seven")}, {}};
   table.command_scopes[8] = ResolvedScope{{nlohmann::json("eight")}, {nlohmann::json("no")}};
   return RuntimeAuthority({}, std::move(table));

@@ -32,8 +32,9 @@ ByIdentifier<PermissionSet> fs_permission_sets() {
       sets.insert_or_assign(std::move(key), std::move(set));
     }
   }
-  sets.insert_or_assign("deny-default", permission_set("deny-default", {"deny-webview-data-linux",
-                                                                        "deny-webview-data-windows"}));
+  sets.insert_or_assign(
+      "deny-default",
+      permission_set("deny-default", {"deny-webview-data-linux", "deny-webview-data-windows"}));
   return sets;
 }
 

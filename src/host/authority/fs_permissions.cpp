@@ -53,9 +53,11 @@ constexpr std::string_view app_directory_variables[] = {"$APPCONFIG", "$APPDATA"
                                                         "$APPLOCALDATA", "$APPCACHE", "$APPLOG"};
 
 std::vector<std::string> directory_variables(std::string_view directory) {
-  if (directory == "app") return {std::begin(app_directory_variables), std::end(app_directory_variables)};
+  if (directory == "app")
+    return {std::begin(app_directory_variables), std::end(app_directory_variables)};
   std::string variable = "$";
-  for (char c : directory) variable += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (char c : directory)
+    variable += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return {variable};
 }
 
