@@ -66,6 +66,16 @@ TEST(RuntimeAuthority, ChecksCallsOfTheProgram) {
   }
 }
 
+TEST(RuntimeAuthority, EveryKeyIsForTheOwnPageOfWindowMainAlone) {
+  const auto authority = program_authority();
+  const CallerOrigin remote{false, "https://school.example/"};
+  for (const auto& [key, rows] : authority->allowed_table()) {
+    EXPECT_EQ(authority->resolve_access(key, "main", "main", {}).size(), 1u) << key;
+    EXPECT_TRUE(authority->resolve_access(key, "other", "main", {}).empty()) << key;
+    EXPECT_TRUE(authority->resolve_access(key, "main", "main", remote).empty()) << key;
+  }
+}
+
 TEST(RuntimeAuthority, ProgramScopes) {
   const auto authority = program_authority();
   struct Paths {
