@@ -25,7 +25,7 @@ TEST(RuntimeAuthority, TheContextHoldsTheProgramsTables) {
 }
 
 TEST(RuntimeAuthority, ChecksCallsOfTheProgram) {
-  const CallerOrigin local{true, {}};
+  const CallerOrigin local = own_front_end;
   const CallerOrigin remote{false, "http://127.0.0.1:8080/page.html"};
   struct Case {
     std::string_view key;
@@ -70,8 +70,8 @@ TEST(RuntimeAuthority, EveryKeyIsForTheOwnPageOfWindowMainAlone) {
   const auto authority = program_authority();
   const CallerOrigin remote{false, "https://school.example/"};
   for (const auto& [key, rows] : authority->allowed_table()) {
-    EXPECT_EQ(authority->resolve_access(key, "main", "main", {}).size(), 1u) << key;
-    EXPECT_TRUE(authority->resolve_access(key, "other", "main", {}).empty()) << key;
+    EXPECT_EQ(authority->resolve_access(key, "main", "main", own_front_end).size(), 1u) << key;
+    EXPECT_TRUE(authority->resolve_access(key, "other", "main", own_front_end).empty()) << key;
     EXPECT_TRUE(authority->resolve_access(key, "main", "main", remote).empty()) << key;
   }
 }
@@ -95,7 +95,7 @@ TEST(RuntimeAuthority, ProgramScopes) {
   EXPECT_FALSE(authority->global_scope<Paths>("dialog", decode));
   EXPECT_EQ(authority->global_scope_cache().size(), 1u);
 
-  const auto rows = authority->resolve_access("plugin:fs|read_dir", "main", "main", {});
+  const auto rows = authority->resolve_access("plugin:fs|read_dir", "main", "main", own_front_end);
   EXPECT_TRUE(authority->command_scopes_of<Paths>(rows, decode).empty());
 }
 
@@ -127,20 +127,20 @@ TEST(RuntimeAuthority, RowsFitByContextThenWebViewOrWindow) {
     CallerOrigin origin;
     std::vector<ResolvedCommand> admitted;
   } cases[] = {
-      {"main", "main", {true, {}}, {rows[0]}},
+      {"main", "main", own_front_end, {rows[0]}},
       {"main", "panel-1", {false, "https://school.example/a"}, {rows[1]}},
       {"main", "panel-1", {false, "https://elsewhere.example/a"}, {}},
       {"other", "main", {false, "https://school.example/a"}, {}},
-      {"tool1", "side", {true, {}}, {rows[2]}},
-      {"main", "side", {true, {}}, {rows[0], rows[2]}},  // stored order
-      {"other", "panel-1", {true, {}}, {}},
+      {"tool1", "side", own_front_end, {rows[2]}},
+      {"main", "side", own_front_end, {rows[0], rows[2]}},  // stored order
+      {"other", "panel-1", own_front_end, {}},
   };
   for (const auto& c : cases)
     EXPECT_EQ(authority.resolve_access("plugin:demo|run", c.window, c.webview, c.origin),
               c.admitted)
         << c.window << "/" << c.webview << " " << c.origin.url;
   // A denial wins over any grant.
-  EXPECT_TRUE(authority.resolve_access("plugin:demo|both", "main", "main", {}).empty());
+  EXPECT_TRUE(authority.resolve_access("plugin:demo|both", "main", "main", own_front_end).empty());
 }
 
 TEST(RuntimeAuthority, CommandScopesOfAdmittingRowsAreDecodedOnce) {
@@ -151,7 +151,7 @@ TEST(RuntimeAuthority, CommandScopesOfAdmittingRowsAreDecodedOnce) {
     ++decoded;
     return scope.allowed_values.front().get<std::string>();
   };
-  const auto rows = authority.resolve_access("plugin:demo|run", "main", "side", {});
+  const auto rows = authority.resolve_access("plugin:demo|run", "main", "side", own_front_end);
   const auto first = authority.command_scopes_of<std::string>(rows, decode);
   ASSERT_EQ(first.size(), 1u);
   EXPECT_EQ(*first.front(), "eight");

@@ -19,11 +19,12 @@
 namespace tavlora::host {
 
 // Where a call comes from: the application's own front end, or another page
-// with its URL.
+// with its URL. Remote unless said otherwise.
 struct CallerOrigin {
-  bool local = true;
+  bool local = false;
   std::string_view url;
 };
+inline constexpr CallerOrigin own_front_end{true, {}};
 
 class RuntimeAuthority {
  public:
