@@ -25,7 +25,7 @@ class RuntimeAuthority;
 std::unique_ptr<AccessCheck> runtime_authority_check(
     std::shared_ptr<const RuntimeAuthority> authority);
 
-// A check without a table, for hosts built without the program's Context:
+// The builder's default when it is given no check (the host's own tests):
 // plugin commands only for the app's own page in window "main".
 std::unique_ptr<AccessCheck> main_window_local_only();
 
