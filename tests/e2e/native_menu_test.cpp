@@ -52,6 +52,43 @@ TEST(NativeMenu, AcceleratorsAndMenuItemsSendTheirIdsInOrder) {
       << outcome.dump();
 }
 
+// Keys that open Edit and pick its n-th item.
+std::vector<std::string> edit_item(int n) {
+  std::vector<std::string> keys = {"F10", "Right"};
+  keys.insert(keys.end(), n, "Down");
+  keys.push_back("Return");
+  return keys;
+}
+
+TEST(NativeMenu, EditItemsActOnTheFocusedFieldWithoutEvents) {
+  AppCase app;
+  app.server().set_plan({{"local",
+                          {{"steps",
+                            {{{"op", "edit_field"},
+                              {"name", "field"},
+                              {"text", "hello"},
+                              {"event", "native-menu"},
+                              {"count", 4},
+                              {"collectMs", 40000},
+                              {"waitMs", 50000}}}}}}});
+  app.launch();
+  app.report("local-listening");
+  const auto x = app.x_tools();
+  wait_for_one_window(x, app.app_pid());
+
+  enum { cut = 1, copy, paste, select_all };
+  for (const auto& keys : {edit_item(select_all), edit_item(copy), std::vector<std::string>{"End"},
+                           edit_item(paste), edit_item(select_all), edit_item(cut),
+                           edit_item(paste)})
+    type_keys(x, keys);
+
+  const auto outcome = app.report("local")["results"]["field"];
+  EXPECT_EQ(outcome["resolved"]["values"],
+            nlohmann::json({"hello", "hellohello", "", "hellohello"}))
+      << outcome.dump();
+  EXPECT_EQ(outcome["resolved"]["events"], nlohmann::json::array()) << outcome.dump();
+}
+
 TEST(NativeMenu, QuitEndsTheProgramWithoutAnEventOrAQuestion) {
   AppCase app;
   const auto x = start_listening(app, 1);
