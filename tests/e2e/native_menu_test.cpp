@@ -2,6 +2,8 @@
 // page's listener as "native-menu" events; Quit ends the program at once.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "harness/app_case.h"
 #include "harness/app_window.h"
 
@@ -87,6 +89,29 @@ TEST(NativeMenu, EditItemsActOnTheFocusedFieldWithoutEvents) {
             nlohmann::json({"hello", "hellohello", "", "hellohello"}))
       << outcome.dump();
   EXPECT_EQ(outcome["resolved"]["events"], nlohmann::json::array()) << outcome.dump();
+}
+
+TEST(NativeMenu, AboutShowsTheBoxWithoutAnEvent) {
+  AppCase app;
+  const auto x = start_listening(app, 1);
+  const auto window = wait_for_one_window(x, app.app_pid());
+
+  type_keys(x, {"F10", "Left", "Down", "Down", "Return"});  // Help, "About Tavlora"
+
+  std::string about;
+  for (auto deadline = std::chrono::steady_clock::now() + 10s;
+       about.empty() && std::chrono::steady_clock::now() < deadline;
+       std::this_thread::sleep_for(100ms)) {
+    auto windows = x.windows_of(app.app_pid());
+    ASSERT_TRUE(windows) << windows.error();
+    for (const auto& shown : *windows)
+      if (shown != window) about = shown;
+  }
+  ASSERT_FALSE(about.empty()) << "no about box";
+  auto name = x.properties(about, {"_NET_WM_NAME"});
+  ASSERT_TRUE(name) << name.error();
+  EXPECT_NE(name->find("\"About Tavlora\""), std::string::npos) << *name;
+  EXPECT_FALSE(app.server().wait_for_report("local-event", 1s));
 }
 
 TEST(NativeMenu, QuitEndsTheProgramWithoutAnEventOrAQuestion) {
