@@ -20,8 +20,12 @@ build: configure
 run: build
 	$(BUILD)/tavlora
 
+# Every test: unit and end-to-end, then a short run of each fuzzer and the
+# api and cookie tests under ThreadSanitizer.
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(SMOKE_FUZZ_SECONDS)
+	$(MAKE) --no-print-directory tsan
 
 bench: build
 	cmake --build $(BUILD) --target benchmarks -j $(JOBS)
@@ -31,7 +35,11 @@ bench: build
 # FUZZ_SECONDS each. `tsan`: the api and cookie tests under ThreadSanitizer.
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 10
-FUZZ_FLAGS = -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+SMOKE_FUZZ_SECONDS ?= 3
+# clang 14 cannot emit UBSan's function check in coverage-instrumented
+# coroutines, so that one check is off.
+FUZZ_FLAGS = -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function \
+  -fno-sanitize-recover=undefined
 TSAN_BUILD ?= build-tsan
 
 fuzz: deps

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "api/cookie_file.h"
+#include "api/cookie_file_format.h"
 
 using namespace tavlora;
 using Clock = std::chrono::steady_clock;
@@ -83,6 +84,12 @@ int main() {
   std::printf("cookie jar, %d cookies\n", kCookies);
   report("save_cookies (write, fsync, rename)", measure(200, [&] { (void)api::save_cookies(*jar, file); }),
          5000);
+  std::size_t text_size = 0;
+  report("  of which building the text", measure(200, [&] {
+           jar->with_store([&](api::CookieStore& store) {
+             text_size = api::cookie_file_text(store, api::utc_now()).size();
+           });
+         }));
   std::printf("  file size %ju bytes\n", static_cast<std::uintmax_t>(std::filesystem::file_size(file)));
   report("load_cookie_jar", measure(200, [&] { (void)api::load_cookie_jar(file); }));
 

@@ -30,6 +30,10 @@ Result<std::shared_ptr<ApiState>> ApiState::create(std::optional<std::filesystem
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   if (error) return unexpected(error.message());
+  // The folder holds the user's session cookies: owner only. A folder that
+  // isn't ours to change stays as it is; the cookie file is owner-only anyway.
+  std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::replace, error);
 
   auto state = std::make_shared<ApiState>();
   state->cookie_file = folder / "cookies.json";

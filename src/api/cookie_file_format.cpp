@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/json.h"
+
 namespace tavlora::api {
 namespace {
 
@@ -203,33 +205,8 @@ std::optional<std::vector<StoredCookie>> read_line_form(std::string_view text) {
   return cookies;
 }
 
-void append_json_string(std::string& out, std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  out += '"';
-  std::size_t plain = 0;  // start of the run not yet copied
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x20 && c != '"' && c != '\\') continue;
-    out.append(text, plain, i - plain);
-    plain = i + 1;
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\f': out += "\\f"; break;
-      case '\r': out += "\\r"; break;
-      default:
-        out += "\\u00";
-        out += kHex[c >> 4];
-        out += kHex[c & 0xF];
-    }
-  }
-  out.append(text, plain);
-  out += '"';
-}
-
+// Written directly in the file's fixed layout (the indented JSON form, two
+// blanks a level): several times faster than building JSON values first.
 void append_cookie_object(std::string& out, const StoredCookie& cookie, UtcInstant expires) {
   out += "  {\n    \"raw_cookie\": ";
   append_json_string(out, set_cookie_text(cookie.raw_cookie));

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "api/cookie_text.h"
+#include "support/utf8.h"
 
 namespace tavlora::api {
 namespace {
@@ -33,7 +33,9 @@ bool has_control_byte(std::string_view text) {
   // Eight bytes at a time (a header of many cookies is long): a word with a
   // byte below 0x20 or a 0x7F is looked at byte by byte, since TAB is allowed.
   constexpr std::uint64_t kOnes = 0x0101010101010101, kHighs = 0x8080808080808080;
-  auto has_byte_below = [&](std::uint64_t w, std::uint64_t n) { return ((w - kOnes * n) & ~w & kHighs) != 0; };
+  auto has_byte_below = [&](std::uint64_t w, std::uint64_t n) {
+    return ((w - kOnes * n) & ~w & kHighs) != 0;
+  };
   auto has_zero_byte = [&](std::uint64_t w) { return ((w - kOnes) & ~w & kHighs) != 0; };
   std::size_t i = 0;
   for (; i + 8 <= text.size(); i += 8) {

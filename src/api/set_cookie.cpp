@@ -2,8 +2,8 @@
 
 #include <limits>
 
-#include "api/cookie_text.h"
 #include "support/ascii_case.h"
+#include "support/text.h"
 
 namespace tavlora::api {
 namespace {

@@ -42,6 +42,7 @@ void run_app(host::EmbeddedAssets assets) {
       .invoke_handler([](host::App& app, host::Invoke& call) { return dispatch_command(app, call); });
 
   host::Context context = create_context_on_own_thread(assets);
+  builder.access_check(host::runtime_authority_check(context.runtime_authority));
   auto built = builder.build(std::move(context));
   if (!built) fail("error while running the application: " + built.error());
   auto ran = built->run({});

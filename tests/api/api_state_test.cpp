@@ -109,6 +109,9 @@ TEST(ApiStateCreate, FirstStartMakesTheFolder) {
   ASSERT_TRUE(created.has_value()) << created.error();
   const auto& state = **created;
   EXPECT_TRUE(fs::is_directory(roaming.path() / "deeper" / "org.tavlora.desktop"));
+  // It will hold the session cookies: owner only.
+  EXPECT_EQ(fs::status(roaming.path() / "deeper" / "org.tavlora.desktop").permissions(),
+            fs::perms::owner_all);
   EXPECT_EQ(state.cookie_file, roaming.path() / "deeper" / "org.tavlora.desktop" / "cookies.json");
   EXPECT_FALSE(fs::exists(state.cookie_file));
   EXPECT_NE(state.client, nullptr);

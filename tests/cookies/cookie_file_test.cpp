@@ -189,6 +189,16 @@ TEST_F(CookieFileTest, LoadedCookiesWithoutAnExpiryOrDomain) {
   EXPECT_NE(text.find("\"AtUtc\": \"2999-01-01T00:30:00Z\""), std::string::npos) << text;
 }
 
+TEST_F(CookieFileTest, AnOffsetPastTheLastExpiryIsWrittenAsTheLastExpiry) {
+  // 10000-01-01T00:59:59Z has no four-digit year: written as it is, the file
+  // would not load again.
+  write_file(file_,
+             R"([{"raw_cookie":"a=1","path":["/",true],"domain":{"HostOnly":"127.0.0.1"},"expires":{"AtUtc":"9999-12-31T23:59:59-01:00"}}])");
+  ASSERT_TRUE(save_cookies(*load(file_), file_));
+  EXPECT_NE(read_file(file_).find("\"AtUtc\": \"9999-12-31T23:59:59Z\""), std::string::npos);
+  EXPECT_EQ(load(file_)->cookie_header(url("http://127.0.0.1/")), "a=1");
+}
+
 TEST_F(CookieFileTest, AFolderInPlaceOfTheFile) {
   std::filesystem::create_directory(file_);
   auto loaded = load_cookie_jar(file_);

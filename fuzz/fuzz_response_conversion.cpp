@@ -1,0 +1,21 @@
+// Any response body under any Content-Type becomes the page's data and is
+// written as JSON. The first line of the input is the Content-Type.
+#include <cstdint>
+#include <string_view>
+
+#include "api/response_conversion.h"
+
+using namespace tavlora;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string_view input(reinterpret_cast<const char*>(data), size);
+  std::size_t line_end = input.find('\n');
+  std::string_view content_type = input.substr(0, line_end);
+  std::string_view body = line_end == std::string_view::npos ? "" : input.substr(line_end + 1);
+  api::ApiResponse response;
+  response.status = 200;
+  response.headers.emplace_back("content-type", std::string(content_type));
+  response.data = api::convert_response_body(body, content_type);
+  (void)api::serialize_api_response(response);
+  return 0;
+}
