@@ -3,7 +3,7 @@ if(TAVLORA_BUILD_APP AND TARGET tavlora_app_context)
   file(GLOB app_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   list(FILTER app_sources EXCLUDE REGEX "/(main|app_context|default_window_icon)\\.cpp$")
   add_library(tavlora_app STATIC ${app_sources})
-  target_link_libraries(tavlora_app PUBLIC tavlora_app_context tavlora_host tavlora_api
+  target_link_libraries(tavlora_app PUBLIC tavlora_app_context tavlora_host tavlora_windows_icon tavlora_api
     Threads::Threads)
 
   # tavlora_program(<name> <dist_dir> [DEPENDS <file>...]): the program with

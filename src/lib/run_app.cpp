@@ -6,8 +6,11 @@
 #include "host/app_builder.h"
 #include "host/platform.h"
 #include "host/plugins/placeholder_plugin.h"
+#include "host/plugins/single_instance_plugin.h"
 #include "lib/context_thread.h"
 #include "lib/dispatch_command.h"
+#include "lib/menu.h"
+#include "lib/on_second_instance.h"
 #include "lib/setup_app.h"
 
 namespace tavlora {
@@ -29,10 +32,12 @@ void process_main(host::EmbeddedAssets assets) {
 
 void run_app(host::EmbeddedAssets assets) {
   host::AppBuilder builder;
-  builder.plugin(host::placeholder_plugin("single-instance"))
+  builder.plugin(host::single_instance_plugin(on_second_instance))
       .plugin(host::window_state_plugin())
       .plugin(host::placeholder_plugin("notification"))
       .plugin(host::placeholder_plugin("os"))
+      .menu(build_menu)
+      .on_menu_event(forward_menu_event)
       .setup(setup_app)
       .invoke_handler([](host::App& app, host::Invoke& call) { return dispatch_command(app, call); });
 

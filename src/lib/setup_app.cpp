@@ -3,13 +3,16 @@
 #include "api/api_state.h"
 #include "host/platform.h"
 #include "host/plugins/placeholder_plugin.h"
+#include "windows_icon/focus_icon_handler.h"
+#include "windows_icon/taskbar_icon.h"
 
 namespace tavlora {
 namespace {
 
-// The taskbar icon and the focus handler that re-applies it come with the
-// taskbar-icon change; the window is found here already.
-void give_main_its_icon(host::Window&) {}
+void give_main_its_icon(host::Window& main) {
+  windows_icon::set_taskbar_icon(main);
+  windows_icon::register_focus_icon_handler(main);
+}
 
 }  // namespace
 
