@@ -11,6 +11,9 @@ if(TAVLORA_BUILD_APP AND TARGET tavlora_app_context)
     if(WIN32)
       set_target_properties(${name} PROPERTIES WIN32_EXECUTABLE ON)
       target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src/lib/windows/tavlora.rc)
+      if(MSVC)
+        target_link_options(${name} PRIVATE /ENTRY:mainCRTStartup)  # main(), no console
+      endif()
     endif()
   endfunction()
 
