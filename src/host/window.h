@@ -15,6 +15,7 @@ namespace tavlora::host {
 
 namespace detail {
 struct WindowImpl;
+struct WindowAccess;
 }
 
 enum class WindowEvent { focused, unfocused, destroyed };
@@ -47,6 +48,7 @@ class Window {
   void on_window_event(WindowEventHandler handler);
 
  private:
+  friend struct detail::WindowAccess;  // the host's own plugins reach the GTK window
   std::shared_ptr<detail::WindowImpl> impl_;
 };
 

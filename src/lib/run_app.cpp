@@ -5,7 +5,10 @@
 
 #include "host/app_builder.h"
 #include "host/platform.h"
+#include "host/plugins/notification_plugin.h"
+#include "host/plugins/os_plugin.h"
 #include "host/plugins/placeholder_plugin.h"
+#include "host/plugins/window_state_plugin.h"
 #include "lib/context_thread.h"
 #include "lib/dispatch_command.h"
 #include "lib/setup_app.h"
@@ -30,9 +33,9 @@ void process_main(host::EmbeddedAssets assets) {
 void run_app(host::EmbeddedAssets assets) {
   host::AppBuilder builder;
   builder.plugin(host::placeholder_plugin("single-instance"))
-      .plugin(host::window_state_plugin())
-      .plugin(host::placeholder_plugin("notification"))
-      .plugin(host::placeholder_plugin("os"))
+      .plugin(host::window_state_plugin(host::all_state_flags))
+      .plugin(host::notification_plugin())
+      .plugin(host::os_plugin())
       .setup(setup_app)
       .invoke_handler([](host::App& app, host::Invoke& call) { return dispatch_command(app, call); });
 

@@ -1,7 +1,5 @@
 #include "host/plugins/placeholder_plugin.h"
 
-#include "host/window.h"
-
 namespace tavlora::host {
 namespace {
 
@@ -14,21 +12,10 @@ class PlaceholderPlugin : public Plugin {
   std::string name_;
 };
 
-class WindowStatePlugin final : public PlaceholderPlugin {
- public:
-  WindowStatePlugin() : PlaceholderPlugin("window-state") {}
-  void on_window_created(App&, Window& window) override {
-    window.show();
-    window.set_focus();
-  }
-};
-
 }  // namespace
 
 std::unique_ptr<Plugin> placeholder_plugin(std::string name) {
   return std::make_unique<PlaceholderPlugin>(std::move(name));
 }
-
-std::unique_ptr<Plugin> window_state_plugin() { return std::make_unique<WindowStatePlugin>(); }
 
 }  // namespace tavlora::host

@@ -11,8 +11,4 @@ namespace tavlora::host {
 
 std::unique_ptr<Plugin> placeholder_plugin(std::string name);
 
-// Keeps windows' state; for now it shows and focuses each window right
-// after its creation, as it does on a first start.
-std::unique_ptr<Plugin> window_state_plugin();
-
 }  // namespace tavlora::host
