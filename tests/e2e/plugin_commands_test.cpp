@@ -1,0 +1,120 @@
+// The host plugins' commands as the page of window "main" calls them
+// through the real bridge.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+
+#include "bridge_answers.h"
+#include "harness/app_case.h"
+
+namespace tavlora::e2e {
+namespace {
+
+using nlohmann::json;
+
+struct Call {
+  std::string name;
+  std::string cmd;
+  json args;
+  Answer expected;
+};
+
+TEST(PluginCommands, AnswerThePageWithinTheirRules) {
+  AppCase app;
+  const std::string data = app.home().path("data") + "/org.tavlora.desktop";
+  const std::vector<Call> calls = {
+      {"locale from LANG", "plugin:os|locale", json::object(), resolves("de-DE")},
+      {"os type", "plugin:os|os_type", json::object(), resolves("linux")},
+      {"family", "plugin:os|family", json::object(), resolves("unix")},
+      {"exe extension", "plugin:os|exe_extension", json::object(), resolves("")},
+      {"hostname is not granted", "plugin:os|hostname", json::object(),
+       rejects_mentioning({"hostname"})},
+      {"shell refuses a line feed", "plugin:shell|open", {{"path", "https://example.test/\nx"}},
+       rejects_with("the path or URL is not allowed to be opened")},
+      {"shell opens with no named program", "plugin:shell|open",
+       {{"path", "https://example.test/"}, {"with", "firefox"}}, rejects_mentioning({"with"})},
+      {"permission granted", "plugin:notification|is_permission_granted", json::object(),
+       resolves(true)},
+      {"permission requested", "plugin:notification|request_permission", json::object(),
+       resolves("granted")},
+      // No notification service on this bus: nothing shows, the call still succeeds.
+      {"notify", "plugin:notification|notify", {{"options", {{"title", "Grades saved"}}}},
+       resolves(nullptr)},
+      {"notify without a title", "plugin:notification|notify", {{"options", json::object()}},
+       rejects_mentioning({"title"})},
+      {"app folder exists", "plugin:fs|exists", {{"path", data}}, resolves(true)},
+      {"mkdir in the app folder", "plugin:fs|mkdir",
+       {{"path", data + "/exports/2026"}, {"options", {{"recursive", true}}}}, resolves(nullptr)},
+      {"read a folder in the app folder", "plugin:fs|read_dir", {{"path", data + "/exports"}},
+       resolves(json::array({{{"name", "2026"}, {"isDirectory", true}, {"isFile", false},
+                              {"isSymlink", false}}}))},
+      {"read outside", "plugin:fs|read_text_file", {{"path", "/etc/hostname"}},
+       rejects_with("forbidden path: /etc/hostname")},
+      {"write where no save dialog pointed", "plugin:fs|write_file",
+       {{"path", data + "/exports/grades.csv"}, {"data", {65, 66}}},
+       rejects_with("forbidden path: " + data + "/exports/grades.csv")},
+      {"write without data", "plugin:fs|write_file", {{"path", data + "/x"}},
+       rejects_mentioning({"data"})},
+  };
+  json steps = json::array();
+  for (const auto& call : calls)
+    steps.push_back({{"op", "invoke"}, {"name", call.name}, {"cmd", call.cmd}, {"args", call.args}});
+  app.server().set_plan({{"local", {{"steps", steps}}}});
+  app.launch({"LANGUAGE=", "LC_ALL=", "LC_MESSAGES=", "LANG=de_DE.UTF-8"});
+  const auto report = app.report("local");
+  ASSERT_TRUE(report.value("hasBridge", false)) << report.dump();
+  for (const auto& call : calls) expect_outcome(report["results"][call.name], call.expected, call.name);
+}
+
+// The page's way to save: the save dialog, accepted here with the Return
+// key as the user would, then a write to the path it returned.
+TEST(PluginCommands, TheSaveDialogsPathCanBeWritten) {
+  using namespace std::chrono_literals;
+  AppCase app;
+  const std::string folder = app.home().path("home");
+  const std::string path = folder + "/grades.csv";
+  app.server().set_plan({{"local",
+                          {{"steps", {{{"op", "save_then_write"},
+                                       {"name", "save"},
+                                       {"args", {{"options", {{"defaultPath", path}}}}},
+                                       {"data", {104, 105, 10}},
+                                       {"waitMs", 40000}}}}}}});
+  app.launch();
+  const auto x = app.x_tools();
+  std::string dialog;
+  for (auto deadline = std::chrono::steady_clock::now() + 30s; dialog.empty();) {
+    auto windows = x.windows_of(app.app_pid());
+    ASSERT_TRUE(windows) << windows.error();
+    // The dialog is the window that is not the 1280 pixels wide "main".
+    for (const auto& window : *windows) {
+      auto geometry = x.geometry(window);
+      if (windows->size() == 2 && geometry && geometry->width != 1280) dialog = window;
+    }
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no save dialog";
+    std::this_thread::sleep_for(200ms);
+  }
+  // The chooser fills in its folder and name a moment after it shows, so
+  // Return is pressed until the dialog is gone.
+  for (auto deadline = std::chrono::steady_clock::now() + 30s;;) {
+    auto pressed = run_tool({"xdotool", "windowfocus", "--sync", dialog, "key", "Return"}, x.env,
+                            x.scratch_dir, 10s);
+    ASSERT_TRUE(pressed) << pressed.error();
+    std::this_thread::sleep_for(500ms);
+    auto windows = x.windows_of(app.app_pid());
+    ASSERT_TRUE(windows) << windows.error();
+    if (windows->size() == 1) break;
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the dialog stays open";
+  }
+
+  const auto report = app.report("local");
+  expect_outcome(report["results"]["save"], resolves(path), "save");
+  std::ifstream written(path, std::ios::binary);
+  const std::string content{std::istreambuf_iterator<char>(written), {}};
+  EXPECT_EQ(content, "hi\n");
+}
+
+}  // namespace
+}  // namespace tavlora::e2e
