@@ -30,7 +30,8 @@ TEST(ShellOpenScope, MatchesTheWholeTextAgainstTheAnchoredPattern) {
       {&everything, "", true},
       {&everything, "https://a.test/\nrm -rf", false},
       {&everything, "\n", false},
-      {&everything, "x\r", false},  // "." stops at a carriage return too
+      {&everything, "x\r", true},  // only a line feed ends "."
+      {&everything, std::string(1 << 20, 'a'), true},
       {&web, "https://example.test/docs", true},
       {&web, "mailto:office@example.test", true},
       // An alternation in the setting still has to match the whole text.

@@ -2,14 +2,15 @@
 // of its "open" setting, matched against the whole text.
 #pragma once
 
-#include <optional>
-#include <regex>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
 
 #include "support/expected.h"
+
+struct _GRegex;
 
 namespace tavlora::host {
 
@@ -26,7 +27,7 @@ class ShellOpenScope {
   bool admits(std::string_view target) const;
 
  private:
-  std::optional<std::regex> pattern_;
+  std::shared_ptr<_GRegex> pattern_;  // immutable once compiled; shared by copies
 };
 
 }  // namespace tavlora::host
