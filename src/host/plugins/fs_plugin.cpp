@@ -66,6 +66,55 @@ json directory_entries(const fs::path& path, std::error_code& error) {
   return entries;
 }
 
+Result<json> exists(const fs::path& path, bool) {
+  std::error_code error;
+  return json(fs::exists(path, error));
+}
+
+Result<json> make_directory(const fs::path& path, bool recursive) {
+  std::error_code error;
+  const bool made = recursive ? (fs::create_directories(path, error), true)
+                              : fs::create_directory(path, error);
+  if (!error && !made) error = std::make_error_code(std::errc::file_exists);
+  if (error) return unexpected("cannot create " + path.string() + ": " + error.message());
+  return json();
+}
+
+Result<json> read_directory(const fs::path& path, bool) {
+  std::error_code error;
+  auto entries = directory_entries(path, error);
+  if (error) return unexpected("cannot read " + path.string() + ": " + error.message());
+  return entries;
+}
+
+Result<json> read_file(const fs::path& path, bool) {
+  auto bytes = read_whole(path);
+  if (!bytes) return unexpected(std::move(bytes).error());
+  return json(std::vector<std::uint8_t>(bytes->begin(), bytes->end()));
+}
+
+Result<json> read_text_file(const fs::path& path, bool) {
+  auto bytes = read_whole(path);
+  if (!bytes) return unexpected(std::move(bytes).error());
+  return json(decode_utf8_lossy(*bytes));
+}
+
+// The commands that take a path to look at or a folder to make. `recursive`
+// is mkdir's option. A file picked in a dialog is a file, so new folders go
+// into the app's folders only.
+struct PathCommand {
+  std::string_view name;
+  Result<json> (*run)(const fs::path&, bool recursive);
+  bool app_folders_only;
+};
+constexpr PathCommand path_commands[] = {
+    {"exists", exists, false},
+    {"mkdir", make_directory, true},
+    {"read_dir", read_directory, false},
+    {"read_file", read_file, false},
+    {"read_text_file", read_text_file, false},
+};
+
 // One command's work, done on a worker: the answer or the error text.
 using Work = std::function<Result<json>()>;
 
@@ -81,62 +130,31 @@ class FsPlugin final : public Plugin {
   }
 
   bool handle(App& app, std::string_view command, Invoke& call) override {
-    if (command == "write_file") return write_file(app, call), true;
-    // `recursive` is the mkdir option; the files picked in a dialog are
-    // files, so only the app's folders take new directories.
-    using Reader = Result<json> (*)(const fs::path&, bool recursive);
-    struct Command {
-      std::string_view name;
-      Reader reader;
-      bool app_folders_only;
-    };
-    static const Command commands[] = {
-        {"exists", [](const fs::path& p, bool) -> Result<json> {
-           std::error_code error;
-           return json(fs::exists(p, error));
-         }, false},
-        {"mkdir", [](const fs::path& p, bool recursive) -> Result<json> {
-           std::error_code error;
-           const bool made = recursive ? (fs::create_directories(p, error), true)
-                                       : fs::create_directory(p, error);
-           if (!error && !made) error = std::make_error_code(std::errc::file_exists);
-           if (error) return unexpected("cannot create " + p.string() + ": " + error.message());
-           return json();
-         }, true},
-        {"read_dir", [](const fs::path& p, bool) -> Result<json> {
-           std::error_code error;
-           auto entries = directory_entries(p, error);
-           if (error) return unexpected("cannot read " + p.string() + ": " + error.message());
-           return entries;
-         }, false},
-        {"read_file", [](const fs::path& p, bool) -> Result<json> {
-           auto bytes = read_whole(p);
-           if (!bytes) return unexpected(std::move(bytes).error());
-           return json(std::vector<std::uint8_t>(bytes->begin(), bytes->end()));
-         }, false},
-        {"read_text_file", [](const fs::path& p, bool) -> Result<json> {
-           auto bytes = read_whole(p);
-           if (!bytes) return unexpected(std::move(bytes).error());
-           return json(decode_utf8_lossy(*bytes));
-         }, false},
-    };
-    for (const auto& entry : commands) {
+    if (command == "write_file") {
+      write_file(app, call);
+      return true;
+    }
+    for (const auto& entry : path_commands) {
       if (entry.name != command) continue;
-      auto path = string_arg(call, "path");
-      if (!path) return call.resolver.reject(path.error()), true;
-      run(app, call, [this, entry, path = fs::path(*path), recursive = recursive_option(call)]()
-                         -> Result<json> {
-        const bool reachable = folders_.contains(path) ||
-                               (!entry.app_folders_only && chosen_->may_read(path));
-        if (!reachable) return unexpected(forbidden_text(path));
-        return entry.reader(path, recursive);
-      });
+      run_path_command(app, entry, call);
       return true;
     }
     return false;
   }
 
  private:
+  void run_path_command(App& app, const PathCommand& command, Invoke& call) {
+    auto path = string_arg(call, "path");
+    if (!path) return call.resolver.reject(path.error());
+    run(app, call, [this, &command, path = fs::path(*path), recursive = recursive_option(call)]()
+                       -> Result<json> {
+      const bool reachable =
+          folders_.contains(path) || (!command.app_folders_only && chosen_->may_read(path));
+      if (!reachable) return unexpected(forbidden_text(path));
+      return command.run(path, recursive);
+    });
+  }
+
   // The page's path and bytes as one JSON object: {path, data: [bytes]}.
   void write_file(App& app, Invoke& call) {
     if (std::holds_alternative<InvokeBytes>(call.payload)) {
