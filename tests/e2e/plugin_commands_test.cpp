@@ -2,6 +2,7 @@
 // through the real bridge.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -69,48 +70,65 @@ TEST(PluginCommands, AnswerThePageWithinTheirRules) {
   for (const auto& call : calls) expect_outcome(report["results"][call.name], call.expected, call.name);
 }
 
-// The page's way to save: the save dialog, accepted here with the Return
-// key as the user would, then a write to the path it returned.
-TEST(PluginCommands, TheSaveDialogsPathCanBeWritten) {
+// Waits for a dialog over the window "main" (the window that is not 1280
+// pixels wide, and not one answered before) and presses `key` in it until
+// it is gone. A chooser fills in its folder and name a moment after it
+// shows, so one press may not do; a press may also meet a dialog that is
+// just closing.
+void answer_dialog(AppCase& app, const std::string& key, std::vector<std::string>& answered) {
   using namespace std::chrono_literals;
-  AppCase app;
-  const std::string folder = app.home().path("home");
-  const std::string path = folder + "/grades.csv";
-  app.server().set_plan({{"local",
-                          {{"steps", {{{"op", "save_then_write"},
-                                       {"name", "save"},
-                                       {"args", {{"options", {{"defaultPath", path}}}}},
-                                       {"data", {104, 105, 10}},
-                                       {"waitMs", 40000}}}}}}});
-  app.launch();
   const auto x = app.x_tools();
   std::string dialog;
   for (auto deadline = std::chrono::steady_clock::now() + 30s; dialog.empty();) {
     auto windows = x.windows_of(app.app_pid());
     ASSERT_TRUE(windows) << windows.error();
-    // The dialog is the window that is not the 1280 pixels wide "main".
     for (const auto& window : *windows) {
       auto geometry = x.geometry(window);
-      if (windows->size() == 2 && geometry && geometry->width != 1280) dialog = window;
+      if (windows->size() == 2 && geometry && geometry->width != 1280 &&
+          std::find(answered.begin(), answered.end(), window) == answered.end())
+        dialog = window;
     }
-    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no save dialog";
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no dialog";
     std::this_thread::sleep_for(200ms);
   }
-  // The chooser fills in its folder and name a moment after it shows, so
-  // Return is pressed until the dialog is gone.
+  answered.push_back(dialog);
   for (auto deadline = std::chrono::steady_clock::now() + 30s;;) {
-    auto pressed = run_tool({"xdotool", "windowfocus", "--sync", dialog, "key", "Return"}, x.env,
-                            x.scratch_dir, 10s);
-    ASSERT_TRUE(pressed) << pressed.error();
+    (void)run_tool({"xdotool", "windowfocus", "--sync", dialog, "key", key}, x.env,
+                   x.scratch_dir, 10s);  // the dialog may be closing
     std::this_thread::sleep_for(500ms);
     auto windows = x.windows_of(app.app_pid());
     ASSERT_TRUE(windows) << windows.error();
-    if (windows->size() == 1) break;
+    if (std::find(windows->begin(), windows->end(), dialog) == windows->end()) return;
     ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the dialog stays open";
   }
+}
+
+// The page's way to save: the save dialog, accepted as the user would,
+// then a write to the path it returned; and a question the user declines.
+TEST(PluginCommands, DialogsAnswerWhatTheUserChose) {
+  AppCase app;
+  const std::string path = app.home().path("home") + "/grades.csv";
+  const json steps = {
+      {{"op", "save_then_write"},
+       {"name", "save"},
+       {"args", {{"options", {{"defaultPath", path}}}}},
+       {"data", {104, 105, 10}},
+       {"waitMs", 40000}},
+      {{"op", "invoke"},
+       {"name", "question"},
+       {"cmd", "plugin:dialog|message"},
+       {"args", {{"message", "Close without saving?"}, {"buttons", "OkCancel"}}},
+       {"waitMs", 40000}},
+  };
+  app.server().set_plan({{"local", {{"steps", steps}}}});
+  app.launch();
+  std::vector<std::string> answered;
+  answer_dialog(app, "Return", answered);
+  answer_dialog(app, "Escape", answered);
 
   const auto report = app.report("local");
   expect_outcome(report["results"]["save"], resolves(path), "save");
+  expect_outcome(report["results"]["question"], resolves(false), "question");
   std::ifstream written(path, std::ios::binary);
   const std::string content{std::istreambuf_iterator<char>(written), {}};
   EXPECT_EQ(content, "hi\n");
