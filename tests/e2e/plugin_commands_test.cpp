@@ -59,7 +59,18 @@ TEST(PluginCommands, AnswerThePageWithinTheirRules) {
        rejects_with("forbidden path: " + data + "/exports/grades.csv")},
       {"write without data", "plugin:fs|write_file", {{"path", data + "/x"}},
        rejects_mentioning({"data"})},
+      {"read a text file", "plugin:fs|read_text_file", {{"path", data + "/notes.txt"}},
+       resolves("one\ntwo\n")},
+      {"open its lines", "plugin:fs|read_text_file_lines", {{"path", data + "/notes.txt"}},
+       resolves(1)},
+      {"first line", "plugin:fs|read_text_file_lines_next", {{"rid", 1}}, resolves({"one", false})},
+      {"second line", "plugin:fs|read_text_file_lines_next", {{"rid", 1}}, resolves({"two", false})},
+      {"the end", "plugin:fs|read_text_file_lines_next", {{"rid", 1}}, resolves({nullptr, true})},
+      {"read bytes", "plugin:fs|read_file", {{"path", data + "/notes.txt"}},
+       resolves({111, 110, 101, 10, 116, 119, 111, 10})},
   };
+  std::filesystem::create_directories(data);
+  std::ofstream(data + "/notes.txt") << "one\ntwo\n";
   json steps = json::array();
   for (const auto& call : calls)
     steps.push_back({{"op", "invoke"}, {"name", call.name}, {"cmd", call.cmd}, {"args", call.args}});

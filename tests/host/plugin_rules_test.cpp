@@ -10,6 +10,7 @@
 #include "host/plugins/chosen_paths.h"
 #include "host/plugins/os_locale.h"
 #include "host/plugins/shell_open_scope.h"
+#include "host/plugins/text_line_readers.h"
 
 namespace tavlora::host {
 namespace {
@@ -112,6 +113,31 @@ TEST(AppFolders, ReachOnlyTheAppsOwnFoldersAndWhatIsBelowThem) {
       {"org.tavlora.desktop", false},
   };
   for (const auto& c : cases) EXPECT_EQ(folders.contains(c.path), c.reachable) << c.path;
+}
+
+TEST(TextLineReaders, GiveEachLineWithoutItsEndingThenClose) {
+  TempDir folder;
+  const auto file = folder.path() / "notes.txt";
+  std::ofstream(file, std::ios::binary) << "first\r\n\nthird \xff\nlast";
+  TextLineReaders readers;
+  auto id = readers.open(file);
+  ASSERT_TRUE(id);
+  auto other = readers.open(file);
+  ASSERT_TRUE(other);
+  EXPECT_NE(*id, *other);
+
+  std::vector<std::string> lines;
+  for (;;) {
+    auto line = readers.next(*id);
+    ASSERT_TRUE(line) << line.error();
+    if (!*line) break;
+    lines.push_back(**line);
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{"first", "", "third \xef\xbf\xbd", "last"}));
+  EXPECT_FALSE(readers.next(*id));  // closed at the end
+  EXPECT_EQ(readers.next(*other).value(), "first");  // each reader keeps its own place
+  EXPECT_FALSE(readers.next(999));
+  EXPECT_FALSE(readers.open(folder.path() / "missing.txt"));
 }
 
 TEST(OsLocale, PosixNamesBecomeLanguageTags) {

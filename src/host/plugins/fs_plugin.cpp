@@ -1,5 +1,6 @@
 #include "host/plugins/fs_plugin.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -11,6 +12,7 @@
 #include "host/plugins/app_folders.h"
 #include "host/plugins/chosen_paths.h"
 #include "host/plugins/replace_file.h"
+#include "host/plugins/text_line_readers.h"
 #include "support/utf8.h"
 
 namespace tavlora::host {
@@ -132,26 +134,50 @@ class FsPlugin final : public Plugin {
   bool handle(App& app, std::string_view command, Invoke& call) override {
     if (command == "write_file") {
       write_file(app, call);
-      return true;
+    } else if (command == "read_text_file_lines") {
+      run_on_path(app, call, false, [lines = lines_](const fs::path& path, bool) -> Result<json> {
+        auto id = lines->open(path);
+        if (!id) return unexpected(std::move(id).error());
+        return json(*id);
+      });
+    } else if (command == "read_text_file_lines_next") {
+      next_line(app, call);
+    } else {
+      const auto* entry = std::find_if(std::begin(path_commands), std::end(path_commands),
+                                       [&](const PathCommand& c) { return c.name == command; });
+      if (entry == std::end(path_commands)) return false;
+      run_on_path(app, call, entry->app_folders_only, entry->run);
     }
-    for (const auto& entry : path_commands) {
-      if (entry.name != command) continue;
-      run_path_command(app, entry, call);
-      return true;
-    }
-    return false;
+    return true;
   }
 
  private:
-  void run_path_command(App& app, const PathCommand& command, Invoke& call) {
+  using PathAction = std::function<Result<json>(const fs::path&, bool recursive)>;
+
+  // The call's `path`, checked on a worker (resolving links touches the
+  // disk), then the action there.
+  void run_on_path(App& app, Invoke& call, bool app_folders_only, PathAction action) {
     auto path = string_arg(call, "path");
     if (!path) return call.resolver.reject(path.error());
-    run(app, call, [this, &command, path = fs::path(*path), recursive = recursive_option(call)]()
-                       -> Result<json> {
+    run(app, call, [this, app_folders_only, action = std::move(action), path = fs::path(*path),
+                    recursive = recursive_option(call)]() -> Result<json> {
       const bool reachable =
-          folders_.contains(path) || (!command.app_folders_only && chosen_->may_read(path));
+          folders_.contains(path) || (!app_folders_only && chosen_->may_read(path));
       if (!reachable) return unexpected(forbidden_text(path));
-      return command.run(path, recursive);
+      return action(path, recursive);
+    });
+  }
+
+  // Answers [line, false] while there are lines and [null, true] at the end.
+  void next_line(App& app, Invoke& call) {
+    auto id = json_arg(call, "rid");
+    if (!id) return call.resolver.reject(id.error());
+    if (!(*id)->is_number_unsigned())
+      return call.resolver.reject(invalid_arg_text(call.command, "rid", "expected a number"));
+    run(app, call, [lines = lines_, id = (*id)->get<std::uint64_t>()]() -> Result<json> {
+      auto line = lines->next(id);
+      if (!line) return unexpected(std::move(line).error());
+      return *line ? json::array({**line, false}) : json::array({nullptr, true});
     });
   }
 
@@ -186,6 +212,7 @@ class FsPlugin final : public Plugin {
   }
 
   AppFolders folders_;
+  std::shared_ptr<TextLineReaders> lines_ = std::make_shared<TextLineReaders>();
   std::shared_ptr<ChosenPaths> chosen_;
 };
 
