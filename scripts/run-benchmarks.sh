@@ -3,7 +3,7 @@
 set -euo pipefail
 build=${1:-build}
 shopt -s nullglob
-for bench in "$build"/bench/*/tavlora_*_bench; do
+for bench in "$build"/bench/*/*_bench; do
   [ -x "$bench" ] || continue
   echo "== $(basename "$bench")"
   "$bench" --benchmark_counters_tabular=true

@@ -107,7 +107,9 @@ Result<BuiltApp> AppBuilder::build(Context context) {
   }
   plugins_.clear();
   if (menu_) {
-    if (auto installed = menu_(app); !installed) return unexpected(installed.error());
+    auto menu = menu_(app);
+    if (!menu) return unexpected(std::move(menu).error());
+    impl->menu = std::move(*menu);
   }
   return BuiltApp(impl);
 }

@@ -11,13 +11,15 @@
 #include "host/bridge/access_check.h"
 #include "host/context/context.h"
 #include "host/invoke.h"
+#include "host/menu.h"
 #include "host/plugin.h"
 #include "support/expected.h"
 
 namespace tavlora::host {
 
-// Installs the application menu; a failure fails the build.
-using MenuBuilder = std::function<Result<void>(App&)>;
+// Makes the application menu; a failure fails the build.
+using MenuBuilder = std::function<Result<Menu>(App&)>;
+// Main thread, for each click or accelerator of an item of the program's own.
 using MenuEventListener = std::function<void(App&, std::string_view item_id)>;
 using SetupHook = std::function<Result<void>(App&)>;
 // True when it has taken (and will answer) the call.
@@ -35,7 +37,7 @@ class AppBuilder {
   AppBuilder& invoke_handler(CommandHandler handler);
   AppBuilder& access_check(std::unique_ptr<AccessCheck> check);
 
-  // Opens the display, initialises the plugins in order and installs the menu.
+  // Opens the display, initialises the plugins in order and makes the menu.
   Result<BuiltApp> build(Context context);
 
  private:

@@ -4,6 +4,7 @@
 
 #include <gtk/gtk.h>
 
+#include "host/gtk/main_thread.h"
 #include "host/gtk/window_impl.h"
 
 namespace tavlora::host {
@@ -27,7 +28,9 @@ Result<void> apply_icon(detail::WindowImpl& impl, gtk::GObjectPtr<GdkPixbuf> ico
                                               std::max(1, static_cast<int>(height * scale)),
                                               GDK_INTERP_HYPER));
   }
-  if (GtkWindow* window = live(impl)) gtk_window_set_icon(window, icon.get());
+  GtkWindow* window = live(impl);
+  if (!window) return unexpected(std::string("the window is gone"));
+  gtk_window_set_icon(window, icon.get());
   impl.icon = std::move(icon);
   return {};
 }
@@ -42,8 +45,13 @@ void Window::show() {
   if (GtkWindow* window = live(*impl_)) gtk_widget_show(GTK_WIDGET(window));
 }
 
+// Presenting a minimized window would restore it; it stays as it is.
 void Window::set_focus() {
-  if (GtkWindow* window = live(*impl_)) gtk_window_present(window);
+  GtkWindow* window = live(*impl_);
+  if (!window) return;
+  GdkWindow* shown = gtk_widget_get_window(GTK_WIDGET(window));
+  if (shown && (gdk_window_get_state(shown) & GDK_WINDOW_STATE_ICONIFIED)) return;
+  gtk_window_present(window);
 }
 
 void Window::minimize() {
@@ -115,6 +123,10 @@ Result<void> Window::set_icon(const RgbaImage& image) {
 
 void Window::on_window_event(WindowEventHandler handler) {
   impl_->handlers.push_back(std::move(handler));
+}
+
+void Window::run_on_main_thread(std::function<void()> work) const {
+  gtk::run_on_main(std::move(work));
 }
 
 }  // namespace tavlora::host

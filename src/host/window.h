@@ -46,6 +46,8 @@ class Window {
   Result<void> set_icon(const RgbaImage& image);
 
   void on_window_event(WindowEventHandler handler);
+  // As App::run_on_main_thread: at once on the main thread, else queued there.
+  void run_on_main_thread(std::function<void()> work) const;
 
  private:
   friend struct detail::WindowAccess;  // the host's own plugins reach the GTK window

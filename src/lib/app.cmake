@@ -3,8 +3,19 @@ if(TAVLORA_BUILD_APP AND TARGET tavlora_app_context)
   file(GLOB app_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   list(FILTER app_sources EXCLUDE REGEX "/(main|app_context|default_window_icon)\\.cpp$")
   add_library(tavlora_app STATIC ${app_sources})
-  target_link_libraries(tavlora_app PUBLIC tavlora_app_context tavlora_host tavlora_api
+  target_link_libraries(tavlora_app PUBLIC tavlora_app_context tavlora_host tavlora_windows_icon tavlora_api
     Threads::Threads)
+
+  # On Windows: a GUI program with its icon, version block and manifest.
+  function(tavlora_windows_resources name)
+    if(WIN32)
+      set_target_properties(${name} PROPERTIES WIN32_EXECUTABLE ON)
+      target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src/lib/windows/tavlora.rc)
+      if(MSVC)
+        target_link_options(${name} PRIVATE /ENTRY:mainCRTStartup)  # main(), no console
+      endif()
+    endif()
+  endfunction()
 
   # tavlora_program(<name> <dist_dir> [DEPENDS <file>...]): the program with
   # the page built from <dist_dir>, as build/<name>.
@@ -15,10 +26,12 @@ if(TAVLORA_BUILD_APP AND TARGET tavlora_app_context)
     endif()
     add_executable(${name} ${CMAKE_SOURCE_DIR}/src/lib/main.cpp)
     target_link_libraries(${name} PRIVATE tavlora_app ${name}_assets)
+    tavlora_windows_resources(${name})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
   endfunction()
 
   add_executable(tavlora ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
   target_link_libraries(tavlora PRIVATE tavlora_app tavlora_frontend_assets)
+  tavlora_windows_resources(tavlora)
   set_target_properties(tavlora PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 endif()

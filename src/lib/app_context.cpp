@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "host/authority/runtime_authority.h"
 #include "lib/default_window_icon.h"
 
 namespace tavlora {
@@ -68,10 +69,15 @@ Context create_app_context(EmbeddedAssets assets) {
   package.description = "Tavlora desktop application";
   package.code_package_name = "app";
 
+  auto catalogue = build_permission_catalogue();
+  auto authority =
+      std::make_shared<const RuntimeAuthority>(std::move(catalogue), unwrap(build_access_table()));
+
   Context context;
   context.config = std::move(config);
   context.package_info = std::move(package);
   context.default_window_icon = RgbaImage{default_window_icon_rgba, 32, 32};
+  context.runtime_authority = std::move(authority);
   context.assets = std::make_unique<EmbeddedAssetProvider>(std::move(assets));
   return context;
 }

@@ -5,13 +5,16 @@
 #include "host/plugins/dialog_plugin.h"
 #include "host/plugins/fs_plugin.h"
 #include "host/plugins/shell_plugin.h"
+#include "windows_icon/focus_icon_handler.h"
+#include "windows_icon/taskbar_icon.h"
 
 namespace tavlora {
 namespace {
 
-// The taskbar icon and the focus handler that re-applies it come with the
-// taskbar-icon change; the window is found here already.
-void give_main_its_icon(host::Window&) {}
+void give_main_its_icon(host::Window& main) {
+  windows_icon::set_taskbar_icon(main);
+  windows_icon::register_focus_icon_handler(main);
+}
 
 }  // namespace
 

@@ -130,5 +130,26 @@ TEST(BridgeCommands, NamesThatAreNotCommandsAreNotFound) {
   });
 }
 
+// The program's access table decides which plugin commands the page may
+// call; a scope identifier in the table passes it, and the plugin has no
+// command of that name.
+TEST(BridgeCommands, PluginCommandsOutsideTheAccessTableAreRefused) {
+  const auto refused = [](const std::string& key) {
+    return rejects_with("Command " + key + " not allowed by ACL");
+  };
+  run_calls({
+      {"setter", invoke("plugin:window|set_title", {{"title", "x"}}),
+       refused("plugin:window|set_title")},
+      {"capitals", invoke("plugin:window|Minimize", json::object()),
+       refused("plugin:window|Minimize")},
+      {"no command", invoke("plugin:fs", json::object()), refused("plugin:fs")},
+      {"log", invoke("plugin:log|log", json::object()), refused("plugin:log|log")},
+      {"window state", invoke("plugin:window-state|save_window_state", json::object()),
+       refused("plugin:window-state|save_window_state")},
+      {"scope identifier", invoke("plugin:fs|scope-app-index", json::object()),
+       rejects_with("Command scope-app-index not found")},
+  });
+}
+
 }  // namespace
 }  // namespace tavlora::e2e

@@ -32,7 +32,7 @@ TEST(PluginCommands, AnswerThePageWithinTheirRules) {
       {"family", "plugin:os|family", json::object(), resolves("unix")},
       {"exe extension", "plugin:os|exe_extension", json::object(), resolves("")},
       {"hostname is not granted", "plugin:os|hostname", json::object(),
-       rejects_mentioning({"hostname"})},
+       rejects_with("Command plugin:os|hostname not allowed by ACL")},
       {"shell refuses a line feed", "plugin:shell|open", {{"path", "https://example.test/\nx"}},
        rejects_with("the path or URL is not allowed to be opened")},
       {"shell opens with no named program", "plugin:shell|open",

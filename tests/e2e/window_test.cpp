@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "harness/app_case.h"
+#include "harness/app_window.h"
 
 namespace tavlora::e2e {
 namespace {
@@ -16,20 +17,6 @@ constexpr int kWidth = 1280;
 constexpr int kHeight = 800;
 constexpr Rgb kBackground{0x0f, 0x17, 0x2a};
 constexpr Rgb kRoot{0, 0, 0};  // Xvfb's black root window (-br)
-
-std::string find_window(const XTools& x, int pid) {
-  const auto deadline = std::chrono::steady_clock::now() + 15s;
-  for (;;) {
-    auto windows = x.windows_of(pid);
-    if (!windows) throw std::runtime_error(windows.error());
-    if (windows->size() == 1) return windows->front();
-    if (std::chrono::steady_clock::now() > deadline) {
-      throw std::runtime_error("expected one shown window, found " +
-                               std::to_string(windows->size()));
-    }
-    std::this_thread::sleep_for(100ms);
-  }
-}
 
 // Points inside the window (corners, the band a title bar would take, the
 // middle) and just outside each edge, where a frame would be drawn.
@@ -68,7 +55,7 @@ TEST(Window, OpensCentredFramelessAndFocusedAt1280By800OnTheSlateBackground) {
   app.launch();
   app.report("local");
   const auto x = app.x_tools();
-  const auto window = find_window(x, app.app_pid());
+  const auto window = wait_for_one_window(x, app.app_pid());
 
   auto geometry = x.geometry(window);
   ASSERT_TRUE(geometry) << geometry.error();

@@ -19,8 +19,14 @@ class AccessCheck {
   virtual bool has_app_manifest() const = 0;
 };
 
-// Until the access table is in: plugin commands only for the app's own page
-// in window "main".
+class RuntimeAuthority;
+
+// The check of the program: the Context's resolved access table.
+std::unique_ptr<AccessCheck> runtime_authority_check(
+    std::shared_ptr<const RuntimeAuthority> authority);
+
+// The builder's default when it is given no check (the host's own tests):
+// plugin commands only for the app's own page in window "main".
 std::unique_ptr<AccessCheck> main_window_local_only();
 
 }  // namespace tavlora::host

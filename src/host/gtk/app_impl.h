@@ -15,6 +15,7 @@
 #include "host/app.h"
 #include "host/app_builder.h"
 #include "host/gtk/gobject_ptr.h"
+#include "host/menu.h"
 #include "support/thread_pool.h"
 
 namespace tavlora::host::detail {
@@ -30,6 +31,7 @@ struct AppImpl {
   ThreadPool pool;
 
   std::vector<std::unique_ptr<Plugin>> plugins;  // in registration order
+  std::optional<Menu> menu;  // every window created gets it
   std::vector<MenuEventListener> menu_listeners;
   SetupHook setup;
   CommandHandler command_handler;

@@ -4,6 +4,7 @@
 
 #include "host/bridge/call_origin.h"
 #include "host/gtk/app_impl.h"
+#include "host/gtk/menu_bar.h"
 
 namespace tavlora::host::detail {
 namespace {
@@ -61,6 +62,8 @@ void on_destroy(GtkWidget*, gpointer data) {
   if (!window || window->destroyed) return;
   window->destroyed = true;
   notify(*window, window, WindowEvent::destroyed);
+  // Handlers may hold a handle of their window; none runs again.
+  window->handlers.clear();
   signals.app->forget_window(window->label);
 }
 
@@ -131,7 +134,20 @@ std::shared_ptr<WindowImpl> make_window(AppImpl& app, const WindowConfig& config
     webkit_web_view_set_background_color(webview, &color);
     paint_background(window, *config.background_color);
   }
-  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(webview));
+  if (app.menu) {
+    auto accelerators = gtk::adopt(gtk_accel_group_new());
+    gtk_window_add_accel_group(window, accelerators.get());
+    GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+    gtk_box_pack_start(GTK_BOX(column),
+                       make_menu_bar(app, impl, *app.menu, accelerators.get(),
+                                     config.background_color),
+                       FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(column), GTK_WIDGET(webview), TRUE, TRUE, 0);
+    gtk_container_add(GTK_CONTAINER(window), column);
+    gtk_widget_show(column);
+  } else {
+    gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(webview));
+  }
   gtk_widget_show(GTK_WIDGET(webview));
 
   g_signal_connect_data(window, "focus-in-event", G_CALLBACK(on_focus_in),
