@@ -1,6 +1,5 @@
 #include "host/plugins/window_state_plugin.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <vector>
 
@@ -8,6 +7,7 @@
 
 #include "host/app.h"
 #include "host/gtk/window_impl.h"
+#include "host/log.h"
 #include "host/plugins/window_state_file.h"
 #include "host/plugins/window_state_restore.h"
 
@@ -24,7 +24,7 @@ struct Tracker {
 
   void save() const {
     if (auto saved = save_window_states(file, states); !saved)
-      std::fprintf(stderr, "window state not saved: %s\n", saved.error().c_str());
+      log(LogLevel::warn, "window_state", "window state not saved: " + saved.error());
   }
 };
 
