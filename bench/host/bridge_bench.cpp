@@ -9,7 +9,7 @@
 
 #include "frontend_assets.h"
 #include "host/app_builder.h"
-#include "host/plugins/placeholder_plugin.h"
+#include "host/plugins/window_state_plugin.h"
 #include "lib/app_context.h"
 
 namespace {

@@ -119,6 +119,7 @@ Result<void> BuiltApp::run(RunEventHandler on_event) {
   g_idle_add_full(G_PRIORITY_HIGH, on_ready, impl_.get(), nullptr);
   gtk_main();
   if (impl_->run_handler) impl_->run_handler(app_, RunEvent::exit);
+  for (auto& plugin : impl_->plugins) plugin->on_exit(app_);
   if (impl_->run_error) return unexpected(*impl_->run_error);
   return {};
 }

@@ -19,6 +19,9 @@ class Plugin {
   // When the application is built, or at once when registered with a running one.
   virtual Result<void> initialize(App&) { return {}; }
   virtual void on_window_created(App&, Window&) {}
+  // When the event loop has ended, before the process does; windows that
+  // were not closed still exist.
+  virtual void on_exit(App&) {}
   // False when the plugin has no such command; the call is then untouched.
   virtual bool handle(App&, std::string_view command, Invoke& call) {
     (void)command;

@@ -15,6 +15,7 @@ namespace tavlora::host {
 
 namespace detail {
 struct WindowImpl;
+struct WindowAccess;
 }
 
 enum class WindowEvent { focused, unfocused, destroyed };
@@ -49,6 +50,7 @@ class Window {
   void run_on_main_thread(std::function<void()> work) const;
 
  private:
+  friend struct detail::WindowAccess;  // the host's own plugins reach the GTK window
   std::shared_ptr<detail::WindowImpl> impl_;
 };
 

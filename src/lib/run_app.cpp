@@ -5,8 +5,10 @@
 
 #include "host/app_builder.h"
 #include "host/platform.h"
-#include "host/plugins/placeholder_plugin.h"
+#include "host/plugins/notification_plugin.h"
+#include "host/plugins/os_plugin.h"
 #include "host/plugins/single_instance_plugin.h"
+#include "host/plugins/window_state_plugin.h"
 #include "lib/context_thread.h"
 #include "lib/dispatch_command.h"
 #include "lib/menu.h"
@@ -33,9 +35,9 @@ void process_main(host::EmbeddedAssets assets) {
 void run_app(host::EmbeddedAssets assets) {
   host::AppBuilder builder;
   builder.plugin(host::single_instance_plugin(on_second_instance))
-      .plugin(host::window_state_plugin())
-      .plugin(host::placeholder_plugin("notification"))
-      .plugin(host::placeholder_plugin("os"))
+      .plugin(host::window_state_plugin(host::all_state_flags))
+      .plugin(host::notification_plugin())
+      .plugin(host::os_plugin())
       .menu(build_menu)
       .on_menu_event(forward_menu_event)
       .setup(setup_app)

@@ -2,7 +2,9 @@
 
 #include "api/api_state.h"
 #include "host/platform.h"
-#include "host/plugins/placeholder_plugin.h"
+#include "host/plugins/dialog_plugin.h"
+#include "host/plugins/fs_plugin.h"
+#include "host/plugins/shell_plugin.h"
 #include "windows_icon/focus_icon_handler.h"
 #include "windows_icon/taskbar_icon.h"
 
@@ -17,9 +19,8 @@ void give_main_its_icon(host::Window& main) {
 }  // namespace
 
 Result<void> setup_app(host::App& app) {
-  for (const char* name : {"dialog", "fs", "shell"}) {
-    if (auto registered = app.register_plugin(host::placeholder_plugin(name)); !registered)
-      return registered;
+  for (auto* make : {host::dialog_plugin, host::fs_plugin, host::shell_plugin}) {
+    if (auto registered = app.register_plugin(make()); !registered) return registered;
   }
   auto state = api::ApiState::create(host::roaming_data_dir(), app.context().config.identifier);
   if (!state) return unexpected(std::move(state).error());

@@ -22,6 +22,10 @@ struct WindowImpl {
   gtk::GObjectPtr<GdkPixbuf> icon;
 };
 
+struct WindowAccess {
+  static const std::shared_ptr<WindowImpl>& impl(const Window& window) { return window.impl_; }
+};
+
 // The web view's label as stored on it at creation, or empty.
 std::string webview_label_of(WebKitWebView* webview);
 

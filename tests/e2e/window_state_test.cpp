@@ -1,0 +1,99 @@
+// The window "main" across runs: its state is saved to the app's
+// configuration folder when it closes and restored at the next start.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <thread>
+
+#include "harness/app_case.h"
+
+namespace tavlora::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+
+std::string state_file(const AppCase& app) {
+  return app.home().path("config") + "/org.tavlora.desktop/.window-state.json";
+}
+
+json read_json(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) return nullptr;
+  return json::parse(in, nullptr, false);
+}
+
+WindowGeometry shown_geometry(AppCase& app) {
+  const auto x = app.x_tools();
+  const auto deadline = std::chrono::steady_clock::now() + 15s;
+  for (;;) {
+    auto windows = x.windows_of(app.app_pid());
+    if (!windows) throw std::runtime_error(windows.error());
+    if (windows->size() == 1) {
+      auto geometry = x.geometry(windows->front());
+      if (!geometry) throw std::runtime_error(geometry.error());
+      return *geometry;
+    }
+    if (std::chrono::steady_clock::now() > deadline) throw std::runtime_error("no shown window");
+    std::this_thread::sleep_for(100ms);
+  }
+}
+
+// The page closes the window once the window has been seen; the app then
+// ends by itself and leaves the state of the window as it closed.
+json run_and_close(AppCase& app, WindowGeometry* seen) {
+  app.server().set_plan({{"local", {{"closeWhenTold", true}}}});
+  app.launch();
+  app.report("local");
+  *seen = shown_geometry(app);
+  app.server().set_plan({{"local", {{"close", true}}}});
+  auto outcome = app.wait_for_exit(30s);
+  if (!outcome) throw std::runtime_error("the app did not end when its window closed");
+  EXPECT_EQ(outcome->status.code, 0) << outcome->standard_error;
+  return read_json(state_file(app));
+}
+
+TEST(WindowState, AFirstStartSavesTheCentredWindowAsVisible) {
+  AppCase app;
+  WindowGeometry seen;
+  const json saved = run_and_close(app, &seen);
+  EXPECT_EQ(seen.width, 1280);
+  EXPECT_EQ(seen.x, (kScreenWidth - 1280) / 2);
+  EXPECT_EQ(saved, json::parse(R"({"main": {"x": 320, "y": 140, "width": 1280, "height": 800,
+      "maximized": false, "visible": true, "decorated": false, "fullscreen": false}})"));
+}
+
+TEST(WindowState, ARestartComesBackWithTheSavedSizeAndPlace) {
+  const struct {
+    const char* name;
+    int x, y;
+    int expected_x, expected_y;
+  } cases[] = {
+      {"on the screen", 100, 60, 100, 60},
+      // Saved on a monitor that is gone: the size stays, the place is the default.
+      {"off every monitor", 5000, 60, (kScreenWidth - 1100) / 2, (kScreenHeight - 700) / 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    AppCase app;
+    const json before = {{"main", {{"x", c.x}, {"y", c.y}, {"width", 1100}, {"height", 700},
+                                   {"maximized", false}, {"visible", true},
+                                   {"decorated", false}, {"fullscreen", false}}}};
+    std::filesystem::create_directories(app.home().path("config") + "/org.tavlora.desktop");
+    std::ofstream(state_file(app)) << before.dump();
+
+    WindowGeometry seen;
+    const json after = run_and_close(app, &seen);
+    EXPECT_EQ(seen.x, c.expected_x);
+    EXPECT_EQ(seen.y, c.expected_y);
+    EXPECT_EQ(seen.width, 1100);
+    EXPECT_EQ(seen.height, 700);
+    json expected = before;
+    expected["main"]["x"] = c.expected_x;
+    expected["main"]["y"] = c.expected_y;
+    EXPECT_EQ(after, expected);
+  }
+}
+
+}  // namespace
+}  // namespace tavlora::e2e
