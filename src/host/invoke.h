@@ -32,10 +32,16 @@ class Resolver {
   Resolver& operator=(Resolver&&) noexcept = default;
 
   void resolve(std::string json_text) { answer(true, std::move(json_text)); }
-  void resolve(const nlohmann::json& value) { answer(true, value.dump()); }
-  void reject(std::string_view message) { answer(false, nlohmann::json(message).dump()); }
+  void resolve(const nlohmann::json& value) { answer(true, json_text(value)); }
+  void reject(std::string_view message) { answer(false, json_text(nlohmann::json(message))); }
 
  private:
+  // Texts from outside (a key, a file name) need not be UTF-8; a bad byte
+  // must not keep the call from its answer.
+  static std::string json_text(const nlohmann::json& value) {
+    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  }
+
   void answer(bool ok, std::string body) {
     if (!sink_) return;
     auto sink = std::move(sink_);

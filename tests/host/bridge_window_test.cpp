@@ -78,6 +78,7 @@ TEST(BridgeWindow, PageCallsReachTheHostAndBack) {
       {"array_buffer", R"(["resolved", [9]])"},
       {"batch", R"([["resolved", 1], ["resolved", 2], ["resolved", 3], ["rejected", "four"],
                    ["rejected", "Command nothing here not found"]])"},
+      {"undecodable_key", R"(["rejected", "Command \ufffd not found"])"},
       {"args_taken_at_call", R"(["resolved", "before"])"},
       {"events", R"([["ping", {"n": 1}], ["ping", {"from": "worker"}]])"},
       {"after_unlisten", "0"},
