@@ -40,8 +40,16 @@ bool handle(App& app, Invoke& call, json& report, std::string& stderr_before) {
   } else if (name == "emit_from_worker") {
     app.executor().post([app]() mutable { app.emit("ping", R"({"from":"worker"})"); });
     call.resolver.resolve(json());
-  } else if (name == "report") {
+  } else if (name == "stash") {
     report = std::get<json>(call.payload);
+    call.resolver.resolve(json());
+  } else if (name == "report") {
+    const auto& args = std::get<json>(call.payload);
+    if (args.contains("again")) {
+      report["reloaded"] = true;
+    } else {
+      report = args;
+    }
     stderr_before = ::testing::internal::GetCapturedStderr();
     call.resolver.resolve(json());
     app.exit();
@@ -84,6 +92,7 @@ TEST(BridgeWindow, PageCallsReachTheHostAndBack) {
       {"after_unlisten", "0"},
       {"wrong_key_status", "403"},
       {"bridge_is_fixed", "true"},
+      {"reloaded", "true"},
   };
   for (const auto& c : cases) EXPECT_EQ(report[c.what], json::parse(c.expected)) << c.what;
   // One line for the dropped call, and it does not give the key away.
