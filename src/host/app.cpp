@@ -92,15 +92,22 @@ void AppImpl::forget_page(const std::string& label) {
 
 void AppImpl::deliver_to_pages(std::string_view only_label, std::string_view event,
                                const std::string& payload_json) {
-  const std::string script = "window.__TAVLORA__ && window.__TAVLORA__.deliver(" +
-                             nlohmann::json(event).dump() + ", " + payload_json + ");";
+  const std::string call = "window.__TAVLORA__ && window.__TAVLORA__.deliver(" +
+                           nlohmann::json(event).dump() + ", " + payload_json + ", [";
   for (auto& [label, window] : windows) {
     if (window->destroyed || (!only_label.empty() && label != only_label)) continue;
     const auto listening = page_listeners.find(label);
     if (listening == page_listeners.end()) continue;
-    bool wanted = false;
-    for (auto& [id, name] : listening->second) wanted = wanted || name == event;
-    if (!wanted) continue;
+    // The listeners go by id: the page may not know an id yet when the
+    // event arrives before the answer to its listen.
+    std::string ids;
+    for (auto& [id, name] : listening->second) {
+      if (name != event) continue;
+      if (!ids.empty()) ids += ',';
+      ids += std::to_string(id);
+    }
+    if (ids.empty()) continue;
+    const std::string script = call + ids + "]);";
     webkit_web_view_evaluate_javascript(window->webview.get(), script.c_str(),
                                         static_cast<gssize>(script.size()), nullptr, nullptr,
                                         nullptr, nullptr, nullptr);

@@ -40,6 +40,9 @@ bool handle(App& app, Invoke& call, json& report, std::string& stderr_before) {
   } else if (name == "emit_from_worker") {
     app.executor().post([app]() mutable { app.emit("ping", R"({"from":"worker"})"); });
     call.resolver.resolve(json());
+  } else if (name == "emit_now") {
+    app.emit(*string_arg(call, "event"), "1");
+    call.resolver.resolve(json());
   } else if (name == "stash") {
     report = std::get<json>(call.payload);
     call.resolver.resolve(json());
@@ -92,6 +95,7 @@ TEST(BridgeWindow, PageCallsReachTheHostAndBack) {
       {"after_unlisten", "0"},
       {"wrong_key_status", "403"},
       {"bridge_is_fixed", "true"},
+      {"early_event", "[1]"},
       {"reloaded", "true"},
   };
   for (const auto& c : cases) EXPECT_EQ(report[c.what], json::parse(c.expected)) << c.what;

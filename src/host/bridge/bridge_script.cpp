@@ -55,19 +55,37 @@ constexpr std::string_view script_body = R"JS(
       single(call);
     });
   };
+  // An event can arrive before the answer to the listen that asked for it;
+  // it waits under its listener's id until that answer comes.
   const handlers = new Map();
-  const listen = (event, handler) =>
-    invoke("plugin:event|listen", { event }).then((id) => {
+  const early = new Map();
+  let listening = 0;
+  const listen = (event, handler) => {
+    listening += 1;
+    return invoke("plugin:event|listen", { event }).then((id) => {
       handlers.set(id, { event, handler });
+      const missed = early.get(id) ?? [];
+      early.delete(id);
+      for (const payload of missed) handler({ event, id, payload });
       return () => {
         handlers.delete(id);
         return invoke("plugin:event|unlisten", { event, eventId: id });
       };
+    }).finally(() => {
+      listening -= 1;
+      if (listening === 0) early.clear();
     });
+  };
   const emit = (event, payload) => invoke("plugin:event|emit", { event, payload });
-  const deliver = (event, payload) => {
-    for (const [id, entry] of handlers) {
-      if (entry.event === event) entry.handler({ event, id, payload });
+  const deliver = (event, payload, ids) => {
+    for (const id of ids) {
+      const entry = handlers.get(id);
+      if (entry) {
+        entry.handler({ event, id, payload });
+      } else if (listening > 0) {
+        if (!early.has(id)) early.set(id, []);
+        early.get(id).push(payload);
+      }
     }
   };
   Object.defineProperty(window, "__TAVLORA__", {
