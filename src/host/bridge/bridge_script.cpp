@@ -66,7 +66,14 @@ constexpr std::string_view script_body = R"JS(
       handlers.set(id, { event, handler });
       const missed = early.get(id) ?? [];
       early.delete(id);
-      for (const payload of missed) handler({ event, id, payload });
+      // A handler's failure is the page's, not the listen's.
+      for (const payload of missed) {
+        try {
+          handler({ event, id, payload });
+        } catch (error) {
+          queueMicrotask(() => { throw error; });
+        }
+      }
       return () => {
         handlers.delete(id);
         return invoke("plugin:event|unlisten", { event, eventId: id });
