@@ -27,5 +27,21 @@ TEST(Events, PageHearsWhatItEmitsUntilItUnlistens) {
   EXPECT_TRUE(received[0]["id"].is_number()) << outcome.dump();
 }
 
+// A navigation that the server answers with no content starts a load but
+// never replaces the page; the page keeps its listeners.
+TEST(Events, PageKeepsItsListenersWhenANavigationLeavesItInPlace) {
+  AppCase app;
+  app.server().set_plan({{"local",
+                          {{"steps",
+                            {{{"op", "stay_after_navigation"},
+                              {"name", "stay"},
+                              {"event", "e2e-kept"},
+                              {"payload", 7}}}}}}});
+  app.launch();
+  const auto outcome = app.report("local")["results"]["stay"];
+  EXPECT_EQ(app.report("local-navigated"), json({{"navigated", "="}}));
+  EXPECT_EQ(outcome, json({{"resolved", {7}}})) << outcome.dump();
+}
+
 }  // namespace
 }  // namespace tavlora::e2e

@@ -68,11 +68,12 @@ void on_destroy(GtkWidget*, gpointer data) {
 }
 
 // A new page starts with no listeners, and no one waits any longer for the
-// late answers of the page before.
+// late answers of the page before. A load that starts may still end with
+// the page in place (no content, a download), so only a commit counts.
 void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
   auto& signals = *static_cast<Signals*>(data);
   auto window = signals.window.lock();
-  if (event != WEBKIT_LOAD_STARTED || !window) return;
+  if (event != WEBKIT_LOAD_COMMITTED || !window) return;
   signals.app->forget_page(window->label);
 }
 
