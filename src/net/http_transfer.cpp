@@ -33,7 +33,10 @@ std::optional<std::pair<std::string_view, std::string_view>> split_header_line(
   return std::pair{line.substr(0, colon), trim(line.substr(colon + 1))};
 }
 
-std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
+// Nothing may be thrown through libcurl's C frames: the callbacks catch
+// what allocation throws and answer 0, which ends the transfer with a
+// write error.
+std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) noexcept try {
   auto& t = *static_cast<HttpTransfer*>(user);
   std::string_view line(data, size * count);
   if (line.starts_with("HTTP/")) {
@@ -49,20 +52,29 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
     }
   }
   return size * count;  // trailers after the body are not kept
+} catch (...) {
+  return 0;
 }
 
-std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
+std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) noexcept try {
   auto& t = *static_cast<HttpTransfer*>(user);
   std::string& body = t.response.body;
   if (body.empty()) {
     curl_off_t length = -1;
     if (curl_easy_getinfo(t.easy.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK &&
         length > 0) {
-      body.reserve(static_cast<std::size_t>(length));
+      // The announced size is the server's word only: when it cannot be
+      // had, the body grows as its bytes come.
+      try {
+        body.reserve(static_cast<std::size_t>(length));
+      } catch (...) {
+      }
     }
   }
   body.append(data, size * count);
   return size * count;
+} catch (...) {
+  return 0;
 }
 
 bool sends_content(std::string_view method) {

@@ -168,16 +168,19 @@ TEST_F(HttpClientTest, FailuresBeforeTheHeadAreErrorsSendingRequest) {
 }
 
 TEST_F(HttpClientTest, BodyCutShortAfterTheHeadIsAResponseWithFailedBody) {
-  server.on("/cut", [](const RecordedRequest&) {
-    RawResponse r = RawResponse::cut_short("only part", 1000);
-    r.header_lines.push_back("Set-Cookie: kept=1");
-    return r;
-  });
-  auto outcome = get("/cut");
-  ASSERT_TRUE(outcome) << error_text(outcome);
-  EXPECT_EQ(outcome->status, 200);
-  EXPECT_TRUE(outcome->body_failed);
-  ASSERT_TRUE(outcome->headers.find("set-cookie"));
+  // Announced sizes no memory can hold must not bring the client down.
+  for (std::size_t announced : {std::size_t{1000}, std::size_t{1} << 50, std::size_t{9'000'000'000'000'000'000u}}) {
+    server.on("/cut", [announced](const RecordedRequest&) {
+      RawResponse r = RawResponse::cut_short("only part", announced);
+      r.header_lines.push_back("Set-Cookie: kept=1");
+      return r;
+    });
+    auto outcome = get("/cut");
+    ASSERT_TRUE(outcome) << error_text(outcome);
+    EXPECT_EQ(outcome->status, 200);
+    EXPECT_TRUE(outcome->body_failed) << announced;
+    ASSERT_TRUE(outcome->headers.find("set-cookie"));
+  }
 
   auto whole = get("/after");
   ASSERT_TRUE(whole) << error_text(whole);
