@@ -174,7 +174,7 @@ void HttpClient::Impl::finish_hop(CURL* easy, CURLcode code) {
     }
   }
   response.url = url;
-  response.body_failed = code != CURLE_OK;
+  response.body_failed = code != CURLE_OK && !(t->answer_is_head_only && code == CURLE_WRITE_ERROR);
   HttpResponse done = std::move(response);
   complete(std::move(t), std::move(done));
 }

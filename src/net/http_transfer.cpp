@@ -47,6 +47,7 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
   } else if (!t.head_complete) {
     if (trim(line).empty()) {
       t.head_complete = t.response.status >= 200;
+      if (t.head_complete && t.answer_is_head_only) return 0;
     } else if (auto field = split_header_line(line)) {
       t.response.headers.append(field->first, std::string(field->second));
     }
@@ -146,6 +147,9 @@ bool prepare_hop(HttpTransfer& t, const std::optional<std::string>& cookie) {
             curl_easy_setopt(h, CURLOPT_WRITEDATA, &t) == CURLE_OK &&
             curl_easy_setopt(h, CURLOPT_PRIVATE, &t) == CURLE_OK;
   if (!ok) return false;
+  // libcurl knows a HEAD only without a body; a HEAD with one would wait
+  // for an answer body that never comes, so its head ends the transfer.
+  t.answer_is_head_only = body && r.method() == "HEAD";
   if (body) {
     // Not copied: the body lives in the request until the hop ends.
     ok = curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body->size())) == CURLE_OK &&

@@ -89,6 +89,8 @@ TEST_F(HttpClientTest, MethodsGoOutWithTheirSpellingAndExactBody) {
       {"DELETE", std::nullopt, std::nullopt},
       {"OPTIONS", std::nullopt, std::nullopt},
       {"HEAD", std::nullopt, std::nullopt},
+      // The answer to a HEAD has no body, whatever its Content-Length says.
+      {"HEAD", "a body on a HEAD", "16"},
   };
   for (const Case& c : cases) {
     server.clear_requests();
@@ -97,6 +99,7 @@ TEST_F(HttpClientTest, MethodsGoOutWithTheirSpellingAndExactBody) {
     auto outcome = fetch(*client, std::move(r));
     ASSERT_TRUE(outcome) << c.method << ": " << error_text(outcome);
     EXPECT_EQ(outcome->body, c.method == "HEAD" ? "" : "/m?x=1") << c.method;
+    EXPECT_FALSE(outcome->body_failed) << c.method;
     RecordedRequest sent = server.requests().at(0);
     EXPECT_EQ(sent.method, c.method);
     EXPECT_EQ(sent.target, "/m?x=1");
