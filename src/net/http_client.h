@@ -52,7 +52,9 @@ class HttpRequest {
   void append_header(std::string_view name, std::string_view value);
   bool has_header(std::string_view name) const;
   // The exact bytes to send; the caller adds Content-Type (and may add
-  // Content-Length) itself. Any method may carry a body.
+  // Content-Length) itself. Any method may carry a body. Sending fails with
+  // "builder error" when a Content-Length is not the size of the body sent
+  // or a Transfer-Encoding comes without a body.
   void set_body(std::string bytes);
   void fail() { failed_ = true; }
 

@@ -1,5 +1,7 @@
 #include "net/http_transfer.h"
 
+#include <algorithm>
+
 #include "net/http_field_rules.h"
 
 namespace tavlora::net {
@@ -113,6 +115,20 @@ bool build_header_lines(HttpTransfer& t, const std::optional<std::string>& cooki
   return true;
 }
 
+// libcurl sends a caller's framing fields as they stand. A Content-Length
+// that is not the size of the body sent, or a Transfer-Encoding with no body,
+// would leave the server reading the wrong bytes as the next request on the
+// connection, or waiting for bytes that never come.
+bool framing_fits(const HttpRequest& r, const std::string* body) {
+  const std::string size = std::to_string(body ? body->size() : 0);
+  return std::none_of(r.headers().begin(), r.headers().end(), [&](const HttpRequest::Field& f) {
+    if (names_equal(f.first, "Transfer-Encoding")) return body == nullptr;
+    return names_equal(f.first, "Content-Length") &&
+           std::any_of(f.second.begin(), f.second.end(),
+                       [&](const std::string& v) { return trim(v) != size; });
+  });
+}
+
 }  // namespace
 
 void reset_response(HttpTransfer& t) {
@@ -132,7 +148,7 @@ bool prepare_hop(HttpTransfer& t, const std::optional<std::string>& cookie) {
   // An empty body still gets "Content-Length: 0" where the method expects one.
   static const std::string kEmpty;
   if (!body && sends_content(r.method())) body = &kEmpty;
-  if (!build_header_lines(t, cookie, body != nullptr)) return false;
+  if (!framing_fits(r, body) || !build_header_lines(t, cookie, body != nullptr)) return false;
 
   bool ok = curl_easy_setopt(h, CURLOPT_URL, target.c_str()) == CURLE_OK &&
             curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&

@@ -151,6 +151,45 @@ TEST_F(HttpClientTest, FailedRequestCompletesWithBuilderErrorAndSendsNothing) {
   EXPECT_EQ(server.connection_count(), 0u);
 }
 
+TEST_F(HttpClientTest, CallersFramingFieldsMustDescribeTheBodySent) {
+  // A Content-Length that is not the body's size, or a Transfer-Encoding
+  // with no body, would leave the server reading the wrong bytes as the next
+  // request or waiting for bytes that never come.
+  struct Case {
+    std::string method;
+    std::optional<std::string> body;
+    std::string name, value;
+    bool sent;
+  };
+  const Case cases[] = {
+      {"POST", "hello", "Content-Length", "5", true},
+      {"POST", std::nullopt, "content-length", "0", true},
+      {"GET", std::nullopt, "Content-Length", "0", true},
+      {"POST", "hello", "Content-Length", "2", false},
+      {"POST", "hello", "Content-Length", "50", false},
+      {"POST", std::nullopt, "Content-Length", "1", false},
+      {"GET", std::nullopt, "Content-Length", "7", false},
+      {"GET", std::nullopt, "Transfer-Encoding", "chunked", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.method + " " + c.name + ": " + c.value);
+    server.clear_requests();
+    HttpRequest r(c.method, url_of(server.url("/f")));
+    r.append_header(c.name, c.value);
+    if (c.body) r.set_body(*c.body);
+    auto outcome = fetch(*client, std::move(r));
+    if (c.sent) {
+      ASSERT_TRUE(outcome) << error_text(outcome);
+      RecordedRequest sent = server.requests().at(0);
+      EXPECT_EQ(sent.body, c.body.value_or(""));
+      EXPECT_EQ(sent.values("Content-Length"), std::vector<std::string>{c.value});
+    } else {
+      EXPECT_EQ(error_text(outcome), "builder error for url (" + server.url("/f") + ")");
+      EXPECT_EQ(server.request_count(), 0u);
+    }
+  }
+}
+
 TEST_F(HttpClientTest, SchemeTheClientDoesNotServeIsABuilderError) {
   auto outcome = fetch(*client, HttpRequest("GET", url_of("ftp://127.0.0.1/file")));
   EXPECT_EQ(error_text(outcome), "builder error for url (ftp://127.0.0.1/file)");
