@@ -92,8 +92,9 @@ bool build_header_lines(HttpTransfer& t, const std::optional<std::string>& cooki
   for (const auto& [name, values] : t.request.headers()) {
     for (const std::string& value : values) {
       line.assign(name);
-      // "Name;" is libcurl's way to send a field with an empty value.
-      if (value.empty()) {
+      // "Name;" is libcurl's way to send a field with an empty value; it
+      // takes "Name:" with nothing but blanks after it as "drop the field".
+      if (trim(value).empty()) {
         line += ';';
       } else {
         line += ": ";

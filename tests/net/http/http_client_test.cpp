@@ -45,6 +45,7 @@ TEST_F(HttpClientTest, HeaderFieldsGoOutGroupedByNameInFirstAppearanceOrder) {
   r.append_header("origin", "https://b.test");
   r.append_header("X-Bytes", "tab\there \xc3\xa9");
   r.append_header("X-Empty", "");
+  r.append_header("X-Blank", " \t");  // reads as empty on the far side, but is sent
   r.append_header("Content-Type", "application/json");
   r.set_body("{\"a\":1}");
   auto outcome = fetch(*client, std::move(r));
@@ -61,6 +62,7 @@ TEST_F(HttpClientTest, HeaderFieldsGoOutGroupedByNameInFirstAppearanceOrder) {
                                    "Referer: https://a.test/\r\n"
                                    "X-Bytes: tab\there \xc3\xa9\r\n"
                                    "X-Empty:\r\n"
+                                   "X-Blank:\r\n"
                                    "Content-Type: application/json\r\n"
                                    "Content-Length: 7\r\n");
   EXPECT_EQ(sent.body, "{\"a\":1}");
