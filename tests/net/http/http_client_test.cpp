@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <thread>
 
 #include "http_test_support.h"
 
@@ -264,6 +265,25 @@ TEST_F(HttpClientTest, HundredsInFlightEachMatchedToItsAnswer) {
   all_done.wait(lock, [&] { return finished == kRequests; });
   EXPECT_TRUE(errors.empty()) << errors.front();
   for (int i = 0; i < kRequests; ++i) EXPECT_EQ(bodies[i], "/n/" + std::to_string(i));
+}
+
+TEST_F(HttpClientTest, SendsFromManyThreadsAtOnceAllComplete) {
+  // Sends racing each other and the network thread taking its queue: no
+  // request may wait for a wake-up that never comes.
+  constexpr int kThreads = 8;
+  constexpr int kRounds = 200;
+  std::atomic<int> answered{0};
+  std::vector<std::thread> senders;
+  for (int t = 0; t < kThreads; ++t) {
+    senders.emplace_back([&, t] {
+      for (int i = 0; i < kRounds; ++i) {
+        auto outcome = get("/t/" + std::to_string(t) + "/" + std::to_string(i));
+        if (outcome && outcome->body == "/t/" + std::to_string(t) + "/" + std::to_string(i)) ++answered;
+      }
+    });
+  }
+  for (auto& s : senders) s.join();
+  EXPECT_EQ(answered.load(), kThreads * kRounds);
 }
 
 TEST(HttpClientShutdown, RequestsInFlightCompleteWhenTheClientGoes) {
