@@ -50,6 +50,8 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
     if (trim(line).empty()) {
       t.head_complete = t.response.status >= 200;
       if (t.head_complete && t.answer_is_head_only) return 0;
+    } else if (line.front() == ' ' || line.front() == '\t') {
+      t.response.headers.continue_last_value(trim(line));
     } else if (auto field = split_header_line(line)) {
       t.response.headers.append(field->first, std::string(field->second));
     }

@@ -120,7 +120,9 @@ TEST_F(HttpClientTest, ResponseHeaderMapKeepsEveryValueInFirstAppearanceOrder) {
     RawResponse r;
     r.header_lines = {"Set-Cookie: a=1",         "Content-Type: text/plain", "SET-COOKIE: b=2",
                       "X-Raw: caf\xc3\xa9 \x7f", "X-Tab:\tone\ttwo  ",       "set-cookie: c=3",
-                      "Content-Type: text/html"};
+                      "Content-Type: text/html",
+                      // An old-style folded value is one value, its line breaks read as blanks.
+                      "X-Folded: one", " two: 2", "\tthree"};
     r.body = "ok";
     return r;
   });
@@ -134,6 +136,7 @@ TEST_F(HttpClientTest, ResponseHeaderMapKeepsEveryValueInFirstAppearanceOrder) {
       {"content-type", {"text/plain", "text/html"}},
       {"x-raw", {"caf\xc3\xa9 \x7f"}},
       {"x-tab", {"one\ttwo"}},
+      {"x-folded", {"one two: 2 three"}},
       {"content-length", {"2"}},
   };
   EXPECT_EQ(seen, expected);
