@@ -64,11 +64,15 @@ HttpClient::~HttpClient() {
 
 void HttpClient::send(HttpRequest request, Completion done) {
   auto t = std::make_unique<HttpTransfer>(std::move(request), std::move(done));
+  bool wake = false;
   {
     std::lock_guard lock(impl_->queue_mutex);
+    // Only the first of a batch wakes the thread: until it takes the queue,
+    // that wake-up is on its way for all of them.
+    wake = impl_->queued.empty();
     impl_->queued.push_back(std::move(t));
   }
-  curl_multi_wakeup(impl_->multi.get());
+  if (wake) curl_multi_wakeup(impl_->multi.get());
 }
 
 void HttpClient::Impl::run() {
@@ -174,7 +178,7 @@ void HttpClient::Impl::finish_hop(CURL* easy, CURLcode code) {
     }
   }
   response.url = url;
-  response.body_failed = code != CURLE_OK;
+  response.body_failed = code != CURLE_OK && !(t->answer_is_head_only && code == CURLE_WRITE_ERROR);
   HttpResponse done = std::move(response);
   complete(std::move(t), std::move(done));
 }

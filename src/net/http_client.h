@@ -27,12 +27,16 @@ class HeaderMap {
   };
   // Lower-cases the ASCII letters of `name`.
   void append(std::string_view name, std::string value);
+  // Adds an old-style continuation line to the value appended last, its
+  // line break read as one blank. Nothing without a field before it.
+  void continue_last_value(std::string_view more);
   const std::vector<std::string>* find(std::string_view lower_name) const;
   const std::vector<Entry>& entries() const { return entries_; }
   bool empty() const { return entries_.empty(); }
 
  private:
   std::vector<Entry> entries_;
+  std::size_t last_entry_ = 0;  // of the value appended last, if any
 };
 
 // A request built append-only. An invalid header name or value puts it in the
@@ -52,7 +56,9 @@ class HttpRequest {
   void append_header(std::string_view name, std::string_view value);
   bool has_header(std::string_view name) const;
   // The exact bytes to send; the caller adds Content-Type (and may add
-  // Content-Length) itself. Any method may carry a body.
+  // Content-Length) itself. Any method may carry a body. Sending fails with
+  // "builder error" when a Content-Length is not the size of the body sent
+  // or a Transfer-Encoding comes without a body.
   void set_body(std::string bytes);
   void fail() { failed_ = true; }
 

@@ -34,7 +34,7 @@ void follow_redirect(HttpRequest& request, std::uint16_t status, Url target) {
     request.method_ = "GET";
     request.body_.reset();
     drop_headers(request.headers_, {"Content-Type", "Content-Length", "Content-Encoding",
-                                    "Content-Language", "Content-Location"});
+                                    "Content-Language", "Content-Location", "Transfer-Encoding"});
   }
   if (!same_origin(request.url_, target)) {
     drop_headers(request.headers_, {"Authorization", "Cookie", "Proxy-Authorization"});

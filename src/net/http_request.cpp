@@ -33,7 +33,9 @@ void HttpRequest::set_body(std::string bytes) {
 
 void HeaderMap::append(std::string_view name, std::string value) {
   auto same_name = [name](const Entry& e) { return names_equal(e.name, name); };
-  if (auto it = std::find_if(entries_.begin(), entries_.end(), same_name); it != entries_.end()) {
+  auto it = std::find_if(entries_.begin(), entries_.end(), same_name);
+  last_entry_ = static_cast<std::size_t>(it - entries_.begin());
+  if (it != entries_.end()) {
     it->values.push_back(std::move(value));
     return;
   }
@@ -42,6 +44,13 @@ void HeaderMap::append(std::string_view name, std::string value) {
     if (c >= 'A' && c <= 'Z') c = char(c + 32);
   }
   entries_.push_back(std::move(entry));
+}
+
+void HeaderMap::continue_last_value(std::string_view more) {
+  if (last_entry_ >= entries_.size()) return;
+  std::string& value = entries_[last_entry_].values.back();
+  if (!value.empty()) value += ' ';
+  value += more;
 }
 
 const std::vector<std::string>* HeaderMap::find(std::string_view lower_name) const {

@@ -1,5 +1,7 @@
 #include "net/http_transfer.h"
 
+#include <algorithm>
+
 #include "net/http_field_rules.h"
 
 namespace tavlora::net {
@@ -33,7 +35,10 @@ std::optional<std::pair<std::string_view, std::string_view>> split_header_line(
   return std::pair{line.substr(0, colon), trim(line.substr(colon + 1))};
 }
 
-std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
+// Nothing may be thrown through libcurl's C frames: the callbacks catch
+// what allocation throws and answer 0, which ends the transfer with a
+// write error.
+std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) noexcept try {
   auto& t = *static_cast<HttpTransfer*>(user);
   std::string_view line(data, size * count);
   if (line.starts_with("HTTP/")) {
@@ -44,25 +49,37 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
   } else if (!t.head_complete) {
     if (trim(line).empty()) {
       t.head_complete = t.response.status >= 200;
+      if (t.head_complete && t.answer_is_head_only) return 0;
+    } else if (line.front() == ' ' || line.front() == '\t') {
+      t.response.headers.continue_last_value(trim(line));
     } else if (auto field = split_header_line(line)) {
       t.response.headers.append(field->first, std::string(field->second));
     }
   }
   return size * count;  // trailers after the body are not kept
+} catch (...) {
+  return 0;
 }
 
-std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
+std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) noexcept try {
   auto& t = *static_cast<HttpTransfer*>(user);
   std::string& body = t.response.body;
   if (body.empty()) {
     curl_off_t length = -1;
     if (curl_easy_getinfo(t.easy.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK &&
         length > 0) {
-      body.reserve(static_cast<std::size_t>(length));
+      // The announced size is the server's word only: when it cannot be
+      // had, the body grows as its bytes come.
+      try {
+        body.reserve(static_cast<std::size_t>(length));
+      } catch (...) {
+      }
     }
   }
   body.append(data, size * count);
   return size * count;
+} catch (...) {
+  return 0;
 }
 
 bool sends_content(std::string_view method) {
@@ -77,8 +94,9 @@ bool build_header_lines(HttpTransfer& t, const std::optional<std::string>& cooki
   for (const auto& [name, values] : t.request.headers()) {
     for (const std::string& value : values) {
       line.assign(name);
-      // "Name;" is libcurl's way to send a field with an empty value.
-      if (value.empty()) {
+      // "Name;" is libcurl's way to send a field with an empty value; it
+      // takes "Name:" with nothing but blanks after it as "drop the field".
+      if (trim(value).empty()) {
         line += ';';
       } else {
         line += ": ";
@@ -100,6 +118,20 @@ bool build_header_lines(HttpTransfer& t, const std::optional<std::string>& cooki
   return true;
 }
 
+// libcurl sends a caller's framing fields as they stand. A Content-Length
+// that is not the size of the body sent, or a Transfer-Encoding with no body,
+// would leave the server reading the wrong bytes as the next request on the
+// connection, or waiting for bytes that never come.
+bool framing_fits(const HttpRequest& r, const std::string* body) {
+  const std::string size = std::to_string(body ? body->size() : 0);
+  return std::none_of(r.headers().begin(), r.headers().end(), [&](const HttpRequest::Field& f) {
+    if (names_equal(f.first, "Transfer-Encoding")) return body == nullptr;
+    return names_equal(f.first, "Content-Length") &&
+           std::any_of(f.second.begin(), f.second.end(),
+                       [&](const std::string& v) { return trim(v) != size; });
+  });
+}
+
 }  // namespace
 
 void reset_response(HttpTransfer& t) {
@@ -119,7 +151,7 @@ bool prepare_hop(HttpTransfer& t, const std::optional<std::string>& cookie) {
   // An empty body still gets "Content-Length: 0" where the method expects one.
   static const std::string kEmpty;
   if (!body && sends_content(r.method())) body = &kEmpty;
-  if (!build_header_lines(t, cookie, body != nullptr)) return false;
+  if (!framing_fits(r, body) || !build_header_lines(t, cookie, body != nullptr)) return false;
 
   bool ok = curl_easy_setopt(h, CURLOPT_URL, target.c_str()) == CURLE_OK &&
             curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
@@ -134,6 +166,9 @@ bool prepare_hop(HttpTransfer& t, const std::optional<std::string>& cookie) {
             curl_easy_setopt(h, CURLOPT_WRITEDATA, &t) == CURLE_OK &&
             curl_easy_setopt(h, CURLOPT_PRIVATE, &t) == CURLE_OK;
   if (!ok) return false;
+  // libcurl knows a HEAD only without a body; a HEAD with one would wait
+  // for an answer body that never comes, so its head ends the transfer.
+  t.answer_is_head_only = body && r.method() == "HEAD";
   if (body) {
     // Not copied: the body lives in the request until the hop ends.
     ok = curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body->size())) == CURLE_OK &&

@@ -17,6 +17,7 @@ struct HttpTransfer {
   CurlHeaderList header_lines;
   HttpResponse response;
   bool head_complete = false;  // the final status line and header fields arrived
+  bool answer_is_head_only = false;  // ended by the callbacks once the head is in
   int redirects = 0;
 };
 

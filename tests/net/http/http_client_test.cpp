@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <thread>
 
 #include "http_test_support.h"
 
@@ -45,6 +46,7 @@ TEST_F(HttpClientTest, HeaderFieldsGoOutGroupedByNameInFirstAppearanceOrder) {
   r.append_header("origin", "https://b.test");
   r.append_header("X-Bytes", "tab\there \xc3\xa9");
   r.append_header("X-Empty", "");
+  r.append_header("X-Blank", " \t");  // reads as empty on the far side, but is sent
   r.append_header("Content-Type", "application/json");
   r.set_body("{\"a\":1}");
   auto outcome = fetch(*client, std::move(r));
@@ -61,6 +63,7 @@ TEST_F(HttpClientTest, HeaderFieldsGoOutGroupedByNameInFirstAppearanceOrder) {
                                    "Referer: https://a.test/\r\n"
                                    "X-Bytes: tab\there \xc3\xa9\r\n"
                                    "X-Empty:\r\n"
+                                   "X-Blank:\r\n"
                                    "Content-Type: application/json\r\n"
                                    "Content-Length: 7\r\n");
   EXPECT_EQ(sent.body, "{\"a\":1}");
@@ -89,6 +92,8 @@ TEST_F(HttpClientTest, MethodsGoOutWithTheirSpellingAndExactBody) {
       {"DELETE", std::nullopt, std::nullopt},
       {"OPTIONS", std::nullopt, std::nullopt},
       {"HEAD", std::nullopt, std::nullopt},
+      // The answer to a HEAD has no body, whatever its Content-Length says.
+      {"HEAD", "a body on a HEAD", "16"},
   };
   for (const Case& c : cases) {
     server.clear_requests();
@@ -97,6 +102,7 @@ TEST_F(HttpClientTest, MethodsGoOutWithTheirSpellingAndExactBody) {
     auto outcome = fetch(*client, std::move(r));
     ASSERT_TRUE(outcome) << c.method << ": " << error_text(outcome);
     EXPECT_EQ(outcome->body, c.method == "HEAD" ? "" : "/m?x=1") << c.method;
+    EXPECT_FALSE(outcome->body_failed) << c.method;
     RecordedRequest sent = server.requests().at(0);
     EXPECT_EQ(sent.method, c.method);
     EXPECT_EQ(sent.target, "/m?x=1");
@@ -114,7 +120,9 @@ TEST_F(HttpClientTest, ResponseHeaderMapKeepsEveryValueInFirstAppearanceOrder) {
     RawResponse r;
     r.header_lines = {"Set-Cookie: a=1",         "Content-Type: text/plain", "SET-COOKIE: b=2",
                       "X-Raw: caf\xc3\xa9 \x7f", "X-Tab:\tone\ttwo  ",       "set-cookie: c=3",
-                      "Content-Type: text/html"};
+                      "Content-Type: text/html",
+                      // An old-style folded value is one value, its line breaks read as blanks.
+                      "X-Folded: one", " two: 2", "\tthree"};
     r.body = "ok";
     return r;
   });
@@ -128,6 +136,7 @@ TEST_F(HttpClientTest, ResponseHeaderMapKeepsEveryValueInFirstAppearanceOrder) {
       {"content-type", {"text/plain", "text/html"}},
       {"x-raw", {"caf\xc3\xa9 \x7f"}},
       {"x-tab", {"one\ttwo"}},
+      {"x-folded", {"one two: 2 three"}},
       {"content-length", {"2"}},
   };
   EXPECT_EQ(seen, expected);
@@ -146,6 +155,45 @@ TEST_F(HttpClientTest, FailedRequestCompletesWithBuilderErrorAndSendsNothing) {
   }
   EXPECT_EQ(server.request_count(), 0u);
   EXPECT_EQ(server.connection_count(), 0u);
+}
+
+TEST_F(HttpClientTest, CallersFramingFieldsMustDescribeTheBodySent) {
+  // A Content-Length that is not the body's size, or a Transfer-Encoding
+  // with no body, would leave the server reading the wrong bytes as the next
+  // request or waiting for bytes that never come.
+  struct Case {
+    std::string method;
+    std::optional<std::string> body;
+    std::string name, value;
+    bool sent;
+  };
+  const Case cases[] = {
+      {"POST", "hello", "Content-Length", "5", true},
+      {"POST", std::nullopt, "content-length", "0", true},
+      {"GET", std::nullopt, "Content-Length", "0", true},
+      {"POST", "hello", "Content-Length", "2", false},
+      {"POST", "hello", "Content-Length", "50", false},
+      {"POST", std::nullopt, "Content-Length", "1", false},
+      {"GET", std::nullopt, "Content-Length", "7", false},
+      {"GET", std::nullopt, "Transfer-Encoding", "chunked", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.method + " " + c.name + ": " + c.value);
+    server.clear_requests();
+    HttpRequest r(c.method, url_of(server.url("/f")));
+    r.append_header(c.name, c.value);
+    if (c.body) r.set_body(*c.body);
+    auto outcome = fetch(*client, std::move(r));
+    if (c.sent) {
+      ASSERT_TRUE(outcome) << error_text(outcome);
+      RecordedRequest sent = server.requests().at(0);
+      EXPECT_EQ(sent.body, c.body.value_or(""));
+      EXPECT_EQ(sent.values("Content-Length"), std::vector<std::string>{c.value});
+    } else {
+      EXPECT_EQ(error_text(outcome), "builder error for url (" + server.url("/f") + ")");
+      EXPECT_EQ(server.request_count(), 0u);
+    }
+  }
 }
 
 TEST_F(HttpClientTest, SchemeTheClientDoesNotServeIsABuilderError) {
@@ -168,16 +216,19 @@ TEST_F(HttpClientTest, FailuresBeforeTheHeadAreErrorsSendingRequest) {
 }
 
 TEST_F(HttpClientTest, BodyCutShortAfterTheHeadIsAResponseWithFailedBody) {
-  server.on("/cut", [](const RecordedRequest&) {
-    RawResponse r = RawResponse::cut_short("only part", 1000);
-    r.header_lines.push_back("Set-Cookie: kept=1");
-    return r;
-  });
-  auto outcome = get("/cut");
-  ASSERT_TRUE(outcome) << error_text(outcome);
-  EXPECT_EQ(outcome->status, 200);
-  EXPECT_TRUE(outcome->body_failed);
-  ASSERT_TRUE(outcome->headers.find("set-cookie"));
+  // Announced sizes no memory can hold must not bring the client down.
+  for (std::size_t announced : {std::size_t{1000}, std::size_t{1} << 50, std::size_t{9'000'000'000'000'000'000u}}) {
+    server.on("/cut", [announced](const RecordedRequest&) {
+      RawResponse r = RawResponse::cut_short("only part", announced);
+      r.header_lines.push_back("Set-Cookie: kept=1");
+      return r;
+    });
+    auto outcome = get("/cut");
+    ASSERT_TRUE(outcome) << error_text(outcome);
+    EXPECT_EQ(outcome->status, 200);
+    EXPECT_TRUE(outcome->body_failed) << announced;
+    ASSERT_TRUE(outcome->headers.find("set-cookie"));
+  }
 
   auto whole = get("/after");
   ASSERT_TRUE(whole) << error_text(whole);
@@ -217,6 +268,25 @@ TEST_F(HttpClientTest, HundredsInFlightEachMatchedToItsAnswer) {
   all_done.wait(lock, [&] { return finished == kRequests; });
   EXPECT_TRUE(errors.empty()) << errors.front();
   for (int i = 0; i < kRequests; ++i) EXPECT_EQ(bodies[i], "/n/" + std::to_string(i));
+}
+
+TEST_F(HttpClientTest, SendsFromManyThreadsAtOnceAllComplete) {
+  // Sends racing each other and the network thread taking its queue: no
+  // request may wait for a wake-up that never comes.
+  constexpr int kThreads = 8;
+  constexpr int kRounds = 200;
+  std::atomic<int> answered{0};
+  std::vector<std::thread> senders;
+  for (int t = 0; t < kThreads; ++t) {
+    senders.emplace_back([&, t] {
+      for (int i = 0; i < kRounds; ++i) {
+        auto outcome = get("/t/" + std::to_string(t) + "/" + std::to_string(i));
+        if (outcome && outcome->body == "/t/" + std::to_string(t) + "/" + std::to_string(i)) ++answered;
+      }
+    });
+  }
+  for (auto& s : senders) s.join();
+  EXPECT_EQ(answered.load(), kThreads * kRounds);
 }
 
 TEST(HttpClientShutdown, RequestsInFlightCompleteWhenTheClientGoes) {

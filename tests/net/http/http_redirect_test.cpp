@@ -101,6 +101,23 @@ TEST_F(RedirectTest, MethodAndBodyPerStatus) {
   }
 }
 
+TEST_F(RedirectTest, RedirectThatDropsTheBodyDropsItsTransferEncoding) {
+  server.on("/chunked", [](const RecordedRequest&) {
+    RawResponse r = RawResponse::redirect(303, "/plain");
+    r.close = true;  // the chunked body stays unread by this server
+    return r;
+  });
+  HttpRequest r("POST", url_of(server.url("/chunked")));
+  r.append_header("Transfer-Encoding", "chunked");
+  r.set_body("{}");
+  auto outcome = fetch(*client, std::move(r));
+  ASSERT_TRUE(outcome) << error_text(outcome);
+  EXPECT_EQ(outcome->body, "/plain");
+  RecordedRequest after = server.requests_to("/plain").at(0);
+  EXPECT_EQ(after.method, "GET");
+  EXPECT_FALSE(after.value("Transfer-Encoding"));
+}
+
 TEST_F(RedirectTest, TenRedirectsAreFollowedAndTheEleventhFails) {
   for (int i = 0; i < 11; ++i) {
     server.on("/hop/" + std::to_string(i), [i](const RecordedRequest&) {
