@@ -24,8 +24,9 @@ struct JsonNode {
   }
 };
 
-// Builds a JsonNode from nlohmann's SAX events. Nesting deeper than any cookie
-// needs is refused, which also bounds the recursion of ~JsonNode.
+// Builds a JsonNode from nlohmann's SAX events. What nests deeper than any
+// cookie field is kept only as an empty container of its kind (an unknown
+// member may hold anything), which also bounds the recursion of ~JsonNode.
 class NodeBuilder {
  public:
   using json = nlohmann::json;
@@ -51,12 +52,13 @@ class NodeBuilder {
   bool binary(json::binary_t&) { return false; }
   bool start_object(std::size_t) { return open(JsonNode::Kind::object); }
   bool key(std::string& k) {
+    if (skipped_ > 0) return true;
     open_.back().keys.push_back(std::move(k));
     return true;
   }
-  bool end_object() { return close(); }
+  bool end_object() { return close(JsonNode::Kind::object); }
   bool start_array(std::size_t) { return open(JsonNode::Kind::array); }
-  bool end_array() { return close(); }
+  bool end_array() { return close(JsonNode::Kind::array); }
   bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) {
     return false;
   }
@@ -65,16 +67,21 @@ class NodeBuilder {
 
  private:
   bool open(JsonNode::Kind kind) {
-    if (open_.size() >= kMaxDepth) return false;
+    if (skipped_ > 0 || open_.size() >= kMaxDepth) {
+      ++skipped_;
+      return true;
+    }
     open_.push_back(JsonNode::of(kind));
     return true;
   }
-  bool close() {
+  bool close(JsonNode::Kind kind) {
+    if (skipped_ > 0) return --skipped_ > 0 || add(JsonNode::of(kind));
     JsonNode done = std::move(open_.back());
     open_.pop_back();
     return add(std::move(done));
   }
   bool add(JsonNode node) {
+    if (skipped_ > 0) return true;
     if (open_.empty()) {
       root_ = std::move(node);
     } else {
@@ -84,6 +91,7 @@ class NodeBuilder {
   }
 
   std::vector<JsonNode> open_;
+  std::size_t skipped_ = 0;  // open containers below the kept depth
   std::optional<JsonNode> root_;
 };
 

@@ -2,16 +2,25 @@
 
 namespace tavlora::api {
 
+// The provider runs on the client's network thread, where an exception would
+// end the program: a failure poisons the jar and stays here.
 void CookieJar::store_response_cookies(std::span<const std::string> set_cookie_values,
                                        const net::Url& url) {
-  with_store([&](CookieStore& store) {
-    store.store_response_cookies(set_cookie_values, url, utc_now());
-  });
+  try {
+    with_store([&](CookieStore& store) {
+      store.store_response_cookies(set_cookie_values, url, utc_now());
+    });
+  } catch (const std::exception&) {
+  }
 }
 
 std::optional<std::string> CookieJar::cookie_header(const net::Url& url) {
   std::optional<std::string> header;
-  with_store([&](CookieStore& store) { header = store.cookie_header(url, utc_now()); });
+  try {
+    with_store([&](CookieStore& store) { header = store.cookie_header(url, utc_now()); });
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
   return header;
 }
 

@@ -21,6 +21,7 @@ class CookieJar final : public net::CookieProvider {
   explicit CookieJar(CookieStore store) : store_(std::move(store)) {}
 
   // A poisoned jar neither stores nor sends cookies: it may be half changed.
+  // Neither throws: a failure inside poisons the jar.
   void store_response_cookies(std::span<const std::string> set_cookie_values,
                               const net::Url& url) override;
   std::optional<std::string> cookie_header(const net::Url& url) override;

@@ -41,8 +41,8 @@ std::optional<std::string> parse_media_type(std::string_view text) {
   const auto type = take_token(text, pos);
   if (type.empty() || pos >= text.size() || text[pos] != '/') return std::nullopt;
   ++pos;
-  const auto subtype = take_token(text, pos);
-  if (subtype.empty()) return std::nullopt;
+  // Only the type must be non-empty.
+  take_token(text, pos);
 
   std::string out;
   out.reserve(text.size());

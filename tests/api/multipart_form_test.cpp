@@ -18,6 +18,8 @@ TEST(MediaType, ParsesAndNormalises) {
       {"text/plain; Format=Flowed", "text/plain; format=Flowed"},
       {"text/plain; name=\"A b\"", "text/plain; name=\"A b\""},
       {"text/plain;", "text/plain"},
+      {"Image/", "image/"},
+      {"image/; Charset=X", "image/; charset=x"},
       {"application/vnd.ms-excel;  A=1;b=2", "application/vnd.ms-excel;  a=1;b=2"},
   };
   for (const auto& [text, normalised] : accepted) {
@@ -25,7 +27,7 @@ TEST(MediaType, ParsesAndNormalises) {
     ASSERT_TRUE(parsed.has_value()) << text;
     EXPECT_EQ(*parsed, normalised);
   }
-  for (const char* text : {"", "png", " image/png", "image/png ", "/png", "image/", "image /png",
+  for (const char* text : {"", "png", " image/png", "image/png ", "/png", "image /png",
                            "text/plain; a", "text/plain; a=", "text/plain; a=\"x", "text/plain;;",
                            "text/plain; a=b ", "text/plain ; a=b", "a/b/c", "text/plain; a=\"\x7f\""}) {
     EXPECT_FALSE(parse_media_type(text).has_value()) << '[' << text << ']';
