@@ -64,10 +64,16 @@ Result<std::string> finish(ApiState& state, net::HttpResponse response) {
 DetachedTask run_api_request(std::shared_ptr<ApiState> state, ApiRequest req, Executor& executor,
                              ApiRequestDone done) {
   co_await ResumeOn(executor);
+  // Each call is answered exactly once, even when the answer itself throws.
+  bool answered = false;
+  auto answer = [&](Result<std::string> outcome) {
+    answered = true;
+    done(std::move(outcome));
+  };
   try {
     auto target = resolve_target(*state, req);
     if (!target) {
-      done(unexpected(std::move(target.error())));
+      answer(unexpected(std::move(target.error())));
       co_return;
     }
     const net::Url csrf_url = target->url;
@@ -93,26 +99,26 @@ DetachedTask run_api_request(std::shared_ptr<ApiState> state, ApiRequest req, Ex
     if (state_changing) append_csrf_headers(request, token, csrf_url);
     append_headers(request, req.headers);
     if (auto body = attach_request_body(request, req); !body) {
-      done(unexpected(std::move(body.error())));
+      answer(unexpected(std::move(body.error())));
       co_return;
     }
     req = ApiRequest{};  // the body's source is no longer needed
     // A header the builder refused: the page gets the bare phrase, and the
     // server is never contacted.
     if (request.failed()) {
-      done(unexpected(std::string("builder error")));
+      answer(unexpected(std::string("builder error")));
       co_return;
     }
 
     auto outcome = co_await SendRequest(*state->client, std::move(request), executor);
     if (!outcome) {
-      done(unexpected(outcome.error().to_string()));
+      answer(unexpected(outcome.error().to_string()));
       co_return;
     }
-    done(finish(*state, std::move(*outcome)));
+    answer(finish(*state, std::move(*outcome)));
   } catch (const std::exception& error) {
     // Out of memory and the like: the page still gets an answer.
-    done(unexpected(std::string(error.what())));
+    if (!answered) done(unexpected(std::string(error.what())));
   }
 }
 

@@ -70,12 +70,18 @@ std::vector<std::string> PrivateHome::environment() const {
 }
 
 Expected<VirtualDisplay, std::string> VirtualDisplay::start(const PrivateHome& home) {
-  // -displayfd lets Xvfb pick a free display number itself.
-  auto started = start_reporting(
-      {"Xvfb", "-displayfd", std::to_string(kChildReportFd), "-screen", "0",
-       std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24", "-nolisten",
-       "tcp", "-br", "-noreset"},
-      home, "xvfb.log");
+  // -displayfd lets Xvfb pick a free display number itself. Servers starting
+  // side by side now and then fail to compile their keymap; a fresh start of
+  // such a server comes up.
+  auto start = [&] {
+    return start_reporting(
+        {"Xvfb", "-displayfd", std::to_string(kChildReportFd), "-screen", "0",
+         std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24",
+         "-nolisten", "tcp", "-br", "-noreset"},
+        home, "xvfb.log");
+  };
+  auto started = start();
+  for (int attempt = 1; !started && attempt < 5; ++attempt) started = start();
   if (!started) return unexpected(started.error());
   return VirtualDisplay(std::move(started->first), ":" + started->second);
 }
