@@ -82,16 +82,15 @@ Result<void> replace_file(const std::filesystem::path& file, std::string_view te
   ::unlink(temporary.c_str());
   FileDescriptor out(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
   if (!out.valid()) return unexpected(os_error_text(errno));
-  if (!write_all(out.get(), text) || ::fsync(out.get()) != 0 || !out.close() ||
+  if (!write_all(out.get(), text) || ::fdatasync(out.get()) != 0 || !out.close() ||
       ::rename(temporary.c_str(), file.c_str()) != 0) {
     int error = errno;
     ::unlink(temporary.c_str());
     return unexpected(os_error_text(error));
   }
-  // The rename itself reaches the disk with the folder.
-  FileDescriptor folder(::open(file.parent_path().empty() ? "." : file.parent_path().c_str(),
-                               O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (folder.valid()) ::fsync(folder.get());
+  // The folder is not synced: a crash before the rename reaches the disk
+  // leaves the previous complete file, which is all a save promises, and it
+  // halves the cost of the save that follows every call.
   return {};
 }
 
