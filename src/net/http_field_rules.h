@@ -1,4 +1,4 @@
-// What HTTP lets through as a field name or value, and name comparison.
+// What HTTP lets through as a field name or value.
 #pragma once
 
 #include <string_view>
@@ -9,6 +9,5 @@ namespace tavlora::net {
 bool is_token(std::string_view text);
 // Any byte but 0x00-0x08, 0x0A-0x1F and 0x7F (TAB and 0x80-0xFF pass).
 bool is_field_value(std::string_view text);
-bool names_equal(std::string_view a, std::string_view b);  // ASCII case-insensitive
 
 }  // namespace tavlora::net

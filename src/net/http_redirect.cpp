@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "net/http_field_rules.h"
+#include "support/ascii_case.h"
 
 namespace tavlora::net {
 namespace {
@@ -13,7 +14,7 @@ void drop_headers(std::vector<HttpRequest::Field>& headers,
                   std::initializer_list<std::string_view> names) {
   std::erase_if(headers, [names](const HttpRequest::Field& f) {
     return std::any_of(names.begin(), names.end(),
-                       [&f](std::string_view n) { return names_equal(f.first, n); });
+                       [&f](std::string_view n) { return equals_ignoring_ascii_case(f.first, n); });
   });
 }
 

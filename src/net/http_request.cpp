@@ -2,6 +2,7 @@
 
 #include "net/http_client.h"
 #include "net/http_field_rules.h"
+#include "support/ascii_case.h"
 
 namespace tavlora::net {
 
@@ -14,7 +15,7 @@ void HttpRequest::append_header(std::string_view name, std::string_view value) {
     failed_ = true;
     return;
   }
-  auto same_name = [name](const Field& f) { return names_equal(f.first, name); };
+  auto same_name = [name](const Field& f) { return equals_ignoring_ascii_case(f.first, name); };
   if (auto it = std::find_if(headers_.begin(), headers_.end(), same_name); it != headers_.end()) {
     it->second.emplace_back(value);
   } else {
@@ -24,7 +25,7 @@ void HttpRequest::append_header(std::string_view name, std::string_view value) {
 
 bool HttpRequest::has_header(std::string_view name) const {
   return std::any_of(headers_.begin(), headers_.end(),
-                     [name](const Field& f) { return names_equal(f.first, name); });
+                     [name](const Field& f) { return equals_ignoring_ascii_case(f.first, name); });
 }
 
 void HttpRequest::set_body(std::string bytes) {
@@ -32,7 +33,7 @@ void HttpRequest::set_body(std::string bytes) {
 }
 
 void HeaderMap::append(std::string_view name, std::string value) {
-  auto same_name = [name](const Entry& e) { return names_equal(e.name, name); };
+  auto same_name = [name](const Entry& e) { return equals_ignoring_ascii_case(e.name, name); };
   auto it = std::find_if(entries_.begin(), entries_.end(), same_name);
   last_entry_ = static_cast<std::size_t>(it - entries_.begin());
   if (it != entries_.end()) {
@@ -40,9 +41,7 @@ void HeaderMap::append(std::string_view name, std::string value) {
     return;
   }
   Entry entry{std::string(name), {std::move(value)}};
-  for (char& c : entry.name) {
-    if (c >= 'A' && c <= 'Z') c = char(c + 32);
-  }
+  for (char& c : entry.name) c = ascii_lower(c);
   entries_.push_back(std::move(entry));
 }
 

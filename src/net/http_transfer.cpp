@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "net/http_field_rules.h"
+#include "support/ascii_case.h"
 
 namespace tavlora::net {
 namespace {
@@ -125,8 +126,8 @@ bool build_header_lines(HttpTransfer& t, const std::optional<std::string>& cooki
 bool framing_fits(const HttpRequest& r, const std::string* body) {
   const std::string size = std::to_string(body ? body->size() : 0);
   return std::none_of(r.headers().begin(), r.headers().end(), [&](const HttpRequest::Field& f) {
-    if (names_equal(f.first, "Transfer-Encoding")) return body == nullptr;
-    return names_equal(f.first, "Content-Length") &&
+    if (equals_ignoring_ascii_case(f.first, "Transfer-Encoding")) return body == nullptr;
+    return equals_ignoring_ascii_case(f.first, "Content-Length") &&
            std::any_of(f.second.begin(), f.second.end(),
                        [&](const std::string& v) { return trim(v) != size; });
   });

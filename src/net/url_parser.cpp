@@ -12,6 +12,7 @@
 #include "net/url/path_segment.h"
 #include "net/url/percent_encoding.h"
 #include "net/url/special_scheme.h"
+#include "support/ascii_case.h"
 
 namespace tavlora::net {
 
@@ -262,7 +263,7 @@ Result<Url> UrlBuilder::run() {
     switch (state) {
       case State::scheme_start:
         if (c != kEof && is_ascii_alpha(static_cast<char>(c))) {
-          out() += to_ascii_lower(static_cast<char>(c));
+          out() += ascii_lower(static_cast<char>(c));
           state = State::scheme;
         } else {
           state = State::no_scheme;
@@ -273,7 +274,7 @@ Result<Url> UrlBuilder::run() {
       case State::scheme:
         if (c != kEof &&
             (is_ascii_alphanumeric(static_cast<char>(c)) || c == '+' || c == '-' || c == '.')) {
-          out() += to_ascii_lower(static_cast<char>(c));
+          out() += ascii_lower(static_cast<char>(c));
         } else if (c == ':') {
           end_scheme();
           if (scheme() == "file") {

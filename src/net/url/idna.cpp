@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "net/url/ascii.h"
+#include "support/ascii_case.h"
 
 namespace tavlora::net::url {
 namespace {
@@ -48,7 +48,7 @@ bool append_domain_to_ascii(std::string& out, std::string_view domain) {
   const std::size_t start = out.size();
   if (!needs_uts46(domain)) {
     out.resize(start + domain.size());
-    for (std::size_t i = 0; i < domain.size(); ++i) out[start + i] = to_ascii_lower(domain[i]);
+    for (std::size_t i = 0; i < domain.size(); ++i) out[start + i] = ascii_lower(domain[i]);
     return !domain.empty();
   }
   const UIDNA* idna = uts46();
