@@ -38,10 +38,9 @@ Result<Target> resolve_target(const ApiState& state, const ApiRequest& req) {
 
 // The bridge's own fields go first, so a caller's field of the same name
 // becomes a further value after ours.
-void append_csrf_headers(net::HttpRequest& request, const std::optional<std::string>& token,
-                         const net::Url& csrf_url) {
+void append_csrf_headers(net::HttpRequest& request, const std::optional<std::string>& token) {
   if (token) request.append_header("X-CSRFToken", *token);
-  if (auto origin = url_origin(csrf_url)) {
+  if (auto origin = url_origin(request.url())) {
     request.append_header("Origin", *origin);
     request.append_header("Referer", *origin + "/");
   }
@@ -76,12 +75,11 @@ DetachedTask run_api_request(std::shared_ptr<ApiState> state, ApiRequest req, Ex
       answer(unexpected(std::move(target.error())));
       co_return;
     }
-    const net::Url csrf_url = target->url;
     const bool state_changing = target->method.state_changing;
 
     std::optional<std::string> token;
     if (state_changing) {
-      token = state->cookie_jar->find_csrf_token(csrf_url);
+      token = state->cookie_jar->find_csrf_token(target->url);
       if (!token) {
         // The preflight only exists to make the server set its cookie: its
         // outcome and a failed save after it are dropped.
@@ -91,12 +89,12 @@ DetachedTask run_api_request(std::shared_ptr<ApiState> state, ApiRequest req, Ex
           (void)co_await SendRequest(*state->client, std::move(preflight), executor);
           (void)save_cookies(*state->cookie_jar, state->cookie_file);
         }
-        token = state->cookie_jar->find_csrf_token(csrf_url);
+        token = state->cookie_jar->find_csrf_token(target->url);
       }
     }
 
     net::HttpRequest request(std::move(target->method.text), std::move(target->url));
-    if (state_changing) append_csrf_headers(request, token, csrf_url);
+    if (state_changing) append_csrf_headers(request, token);
     append_headers(request, req.headers);
     if (auto body = attach_request_body(request, req); !body) {
       answer(unexpected(std::move(body.error())));

@@ -135,7 +135,8 @@ void CookieStore::store(ParsedSetCookie parsed, const net::Url& url, UtcInstant 
   }
   cookie.raw_cookie = std::move(parsed);
 
-  auto held = cookies_.find(key_of(cookie));
+  Key key = key_of(cookie);
+  auto held = cookies_.find(key);
   bool held_live = held != cookies_.end() && !held->second.expired_at(now);
   if (held_live && held->second.raw_cookie.http_only && !http_like) return;
   if (cookie.expired_at(now)) {
@@ -143,11 +144,7 @@ void CookieStore::store(ParsedSetCookie parsed, const net::Url& url, UtcInstant 
     if (held_live) held->second.expires = kUnixEpoch;
     return;
   }
-  if (held != cookies_.end()) {
-    held->second = std::move(cookie);
-  } else {
-    insert(std::move(cookie));
-  }
+  cookies_.insert_or_assign(held, std::move(key), std::move(cookie));
 }
 
 void CookieStore::insert(StoredCookie cookie) {

@@ -1,6 +1,7 @@
 #include "api/media_type.h"
 
 #include "net/http_field_rules.h"
+#include "support/ascii_case.h"
 
 namespace tavlora::api {
 
@@ -8,10 +9,8 @@ namespace {
 
 bool is_token_char(char c) { return net::is_token(std::string_view(&c, 1)); }
 
-char to_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
-
 void append_lower(std::string& out, std::string_view text) {
-  for (char c : text) out += to_lower(c);
+  for (char c : text) out += ascii_lower(c);
 }
 
 // Reads token characters from `pos`; gives the token, empty when none.
@@ -66,9 +65,7 @@ std::optional<std::string> parse_media_type(std::string_view text) {
     out.append(text.substr(semicolon, name.data() - text.data() - semicolon));
     append_lower(out, name);
     out += '=';
-    std::string lower_name;
-    append_lower(lower_name, name);
-    if (lower_name == "charset") {
+    if (equals_ignoring_ascii_case(name, "charset")) {
       append_lower(out, *value);
     } else {
       out.append(*value);

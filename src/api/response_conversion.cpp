@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "support/ascii_case.h"
 #include "support/base64.h"
 #include "support/json.h"
 #include "support/utf8.h"
@@ -16,11 +17,9 @@ bool is_header_text(std::string_view value) {
   });
 }
 
-char to_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
-
 bool labelled_json(std::string_view content_type) {
   std::string lower(content_type);
-  std::transform(lower.begin(), lower.end(), lower.begin(), to_lower);
+  std::transform(lower.begin(), lower.end(), lower.begin(), ascii_lower);
   return lower.find("json") != std::string::npos;
 }
 
@@ -35,7 +34,7 @@ std::string content_type_text(const net::HeaderMap& headers) {
 std::pair<std::string, std::string> response_header_pair(std::string_view name,
                                                           std::string_view value) {
   std::string lower(name);
-  std::transform(lower.begin(), lower.end(), lower.begin(), to_lower);
+  std::transform(lower.begin(), lower.end(), lower.begin(), ascii_lower);
   return {std::move(lower), is_header_text(value) ? std::string(value) : std::string()};
 }
 

@@ -1,7 +1,3 @@
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <fstream>
@@ -49,17 +45,8 @@ std::vector<std::string> names_among(const RecordedRequest& request, std::vector
   return found;
 }
 
-std::uint16_t closed_port() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(fd);
-  return ntohs(address.sin_port);
-}
+// A port nothing listens on: a server's, once it has stopped.
+std::uint16_t closed_port() { return loopback::LoopbackServer().port(); }
 
 TEST_F(ApiRequestCall, ErrorStatusesAreResults) {
   server.on("/api/v1/missing/", [](const RecordedRequest&) {

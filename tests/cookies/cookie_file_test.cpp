@@ -11,7 +11,7 @@ namespace tavlora::api {
 namespace {
 
 using testing::read_file;
-using testing::TempFolder;
+using testing_support::TempDir;
 using testing::write_file;
 
 net::Url url(std::string_view text) { return *net::Url::parse(text); }
@@ -30,7 +30,7 @@ std::size_t count(CookieJar& jar) {
 
 class CookieFileTest : public ::testing::Test {
  protected:
-  TempFolder folder_;
+  TempDir folder_;
   std::filesystem::path file_ = folder_ / "cookies.json";
 };
 

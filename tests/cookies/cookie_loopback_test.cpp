@@ -82,13 +82,13 @@ TEST_F(CookieLoopbackTest, AnExpiredCookieFromTheServerDeletesTheHeldOne) {
   get(server_.url("/forget"));
   EXPECT_EQ(get(server_.url("/check")), "c=2");
   // Nor is it written.
-  testing::TempFolder folder;
+  testing_support::TempDir folder;
   ASSERT_TRUE(save_cookies(*jar_, folder / "cookies.json"));
   EXPECT_EQ(testing::read_file(folder / "cookies.json"), "[]\n");
 }
 
 TEST_F(CookieLoopbackTest, ARestartKeepsOnlyPersistentCookies) {
-  testing::TempFolder folder;
+  testing_support::TempDir folder;
   std::filesystem::path file = folder / "cookies.json";
   start(std::move(load_cookie_jar(file).value()));
   server_.on("/login", [](const RecordedRequest&) {
@@ -104,7 +104,7 @@ TEST_F(CookieLoopbackTest, ARestartKeepsOnlyPersistentCookies) {
 }
 
 TEST_F(CookieLoopbackTest, ConcurrentRequestsAndSavesShareOneJar) {
-  testing::TempFolder folder;
+  testing_support::TempDir folder;
   std::filesystem::path file = folder / "cookies.json";
   start(jar_);
   server_.otherwise([](const RecordedRequest& request) {

@@ -26,7 +26,7 @@ std::shared_ptr<CookieJar> jar_of(int cookies, std::string_view tag) {
 }
 
 TEST(CookieSaveInterrupted, LeavesTheOldOrTheNewFile) {
-  testing::TempFolder folder;
+  testing_support::TempDir folder;
   std::filesystem::path file = folder / "cookies.json";
   // Big enough that a write takes a while.
   auto first = jar_of(2000, "first");
