@@ -43,9 +43,10 @@ void run_app(host::EmbeddedAssets assets) {
       .setup(setup_app)
       .invoke_handler([](host::App& app, host::Invoke& call) { return dispatch_command(app, call); });
 
-  host::Context context = create_context_on_own_thread(assets);
-  builder.access_check(host::runtime_authority_check(context.runtime_authority));
-  auto built = builder.build(std::move(context));
+  auto context = create_context_on_own_thread(assets);
+  if (!context) fail(context.error());
+  builder.access_check(host::runtime_authority_check(context->runtime_authority));
+  auto built = builder.build(std::move(*context));
   if (!built) fail("error while running the application: " + built.error());
   auto ran = built->run({});
   if (!ran) fail(ran.error());
