@@ -9,6 +9,7 @@
 #include "host/plugins/os_plugin.h"
 #include "host/plugins/single_instance_plugin.h"
 #include "host/plugins/window_state_plugin.h"
+#include "lib/app_context.h"
 #include "lib/context_thread.h"
 #include "lib/dispatch_command.h"
 #include "lib/menu.h"
@@ -18,8 +19,6 @@
 namespace tavlora {
 namespace {
 
-constexpr const char* identifier = "org.tavlora.desktop";
-
 [[noreturn]] void fail(const std::string& message) {
   std::fprintf(stderr, "%s\n", message.c_str());
   std::exit(101);
@@ -28,7 +27,7 @@ constexpr const char* identifier = "org.tavlora.desktop";
 }  // namespace
 
 void process_main(host::EmbeddedAssets assets) {
-  host::set_process_identity(identifier);
+  host::set_process_identity(app_identifier);
   run_app(assets);
 }
 
