@@ -42,6 +42,11 @@ Result<std::string> string_arg(const Invoke& call, std::string_view key) {
   return (*value)->get<std::string>();
 }
 
+std::string text_member(const nlohmann::json& object, const char* key) {
+  const auto found = object.find(key);
+  return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
 Result<InvokeBytes> bytes_arg(const Invoke& call, std::string_view key, std::string_view reason) {
   auto value = json_arg(call, key);
   if (!value) return unexpected(std::move(value).error());
