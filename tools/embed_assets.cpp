@@ -6,10 +6,8 @@
 // writes <output-dir>/<name>.h and <output-dir>/<name>.cpp, which define
 // tavlora::embedded::<name>().
 #include <brotli/encode.h>
-#include <openssl/evp.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -22,6 +20,8 @@
 #include <vector>
 
 #include "host/assets/embedded_assets.h"
+#include "support/ascii_case.h"
+#include "support/base64.h"
 #include "support/sha256.h"
 #include "support/siphash.h"
 
@@ -38,7 +38,7 @@ struct File {
 
 std::string lower(std::string_view s) {
   std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : out) c = tavlora::ascii_lower(c);
   return out;
 }
 
@@ -65,9 +65,8 @@ std::string brotli(const std::string& bytes) {
 
 std::string script_hash(const std::string& bytes) {
   const tavlora::Sha256Digest digest = tavlora::sha256(bytes);
-  unsigned char text[45];  // 32 bytes as base64, and a NUL
-  const int n = EVP_EncodeBlock(text, digest.data(), static_cast<int>(digest.size()));
-  return "'sha256-" + std::string(reinterpret_cast<char*>(text), n) + "'";
+  const std::string_view digest_bytes(reinterpret_cast<const char*>(digest.data()), digest.size());
+  return "'sha256-" + tavlora::base64_encode(digest_bytes) + "'";
 }
 
 // Deterministic keys, so the same folder always gives the same table.

@@ -42,4 +42,23 @@ Result<std::string> string_arg(const Invoke& call, std::string_view key) {
   return (*value)->get<std::string>();
 }
 
+std::string text_member(const nlohmann::json& object, const char* key) {
+  const auto found = object.find(key);
+  return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
+Result<InvokeBytes> bytes_arg(const Invoke& call, std::string_view key, std::string_view reason) {
+  auto value = json_arg(call, key);
+  if (!value) return unexpected(std::move(value).error());
+  if (!(*value)->is_array()) return unexpected(invalid_arg_text(call.command, key, reason));
+  InvokeBytes bytes;
+  bytes.reserve((*value)->size());
+  for (const auto& byte : **value) {
+    if (!byte.is_number_unsigned() || byte.get<std::uint64_t>() > 255)
+      return unexpected(invalid_arg_text(call.command, key, reason));
+    bytes.push_back(static_cast<std::uint8_t>(byte.get<std::uint64_t>()));
+  }
+  return bytes;
+}
+
 }  // namespace tavlora::host

@@ -16,6 +16,12 @@ namespace tavlora::host {
 Result<const nlohmann::json*> json_arg(const Invoke& call, std::string_view key);
 // The argument `key` as a text.
 Result<std::string> string_arg(const Invoke& call, std::string_view key);
+// The argument `key` as an array of numbers from 0 to 255; `reason` says
+// what was expected when it is not.
+Result<InvokeBytes> bytes_arg(const Invoke& call, std::string_view key, std::string_view reason);
+// The text member `key` of an options object; empty when it is missing or
+// not a text.
+std::string text_member(const nlohmann::json& object, const char* key);
 
 // A decoder's own reason framed as the failure of argument `key`.
 std::string invalid_arg_text(std::string_view command, std::string_view key,

@@ -54,7 +54,7 @@ Context create_app_context(EmbeddedAssets assets) {
   Config config;
   config.product_name = product_name;
   config.version = version_text;
-  config.identifier = "org.tavlora.desktop";
+  config.identifier = app_identifier;
   config.windows.push_back(main_window());
   config.dev_url = unwrap(net::Url::parse("http://localhost:5173/"));
   config.frontend_dist = "../dist";

@@ -6,6 +6,9 @@
 
 namespace tavlora {
 
+// Names the program's folders and its one running instance.
+inline constexpr const char* app_identifier = "org.tavlora.desktop";
+
 // Builds the Context from the built-in configuration; the table of
 // embedded files moves into it. Built-in values only, so it does not fail;
 // if a built-in literal did not parse, it writes why to standard error and

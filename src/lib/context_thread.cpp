@@ -2,8 +2,6 @@
 
 #include <pthread.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <optional>
 
@@ -30,14 +28,9 @@ void* build_context(void* data) {
   return nullptr;
 }
 
-[[noreturn]] void fail(const std::string& message) {
-  std::fprintf(stderr, "%s\n", message.c_str());
-  std::exit(101);
-}
-
 }  // namespace
 
-host::Context create_context_on_own_thread(host::EmbeddedAssets assets) {
+Result<host::Context> create_context_on_own_thread(host::EmbeddedAssets assets) {
   Work work{std::move(assets), std::nullopt};
   pthread_attr_t attributes;
   pthread_attr_init(&attributes);
@@ -45,10 +38,14 @@ host::Context create_context_on_own_thread(host::EmbeddedAssets assets) {
   pthread_t thread{};
   if (status == 0) status = pthread_create(&thread, &attributes, build_context, &work);
   pthread_attr_destroy(&attributes);
-  if (status != 0)
-    fail(std::string("unable to create thread with 8MiB stack: ") + std::strerror(status));
+  if (status != 0) {
+    return unexpected(std::string("unable to create thread with 8MiB stack: ") +
+                      std::strerror(status));
+  }
   pthread_join(thread, nullptr);
-  if (!work.context) fail("the generated Context failed during its creation");
+  if (!work.context) {
+    return unexpected(std::string("the generated Context failed during its creation"));
+  }
   return std::move(*work.context);
 }
 

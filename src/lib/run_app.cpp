@@ -9,6 +9,7 @@
 #include "host/plugins/os_plugin.h"
 #include "host/plugins/single_instance_plugin.h"
 #include "host/plugins/window_state_plugin.h"
+#include "lib/app_context.h"
 #include "lib/context_thread.h"
 #include "lib/dispatch_command.h"
 #include "lib/menu.h"
@@ -18,8 +19,6 @@
 namespace tavlora {
 namespace {
 
-constexpr const char* identifier = "org.tavlora.desktop";
-
 [[noreturn]] void fail(const std::string& message) {
   std::fprintf(stderr, "%s\n", message.c_str());
   std::exit(101);
@@ -28,7 +27,7 @@ constexpr const char* identifier = "org.tavlora.desktop";
 }  // namespace
 
 void process_main(host::EmbeddedAssets assets) {
-  host::set_process_identity(identifier);
+  host::set_process_identity(app_identifier);
   run_app(assets);
 }
 
@@ -43,9 +42,10 @@ void run_app(host::EmbeddedAssets assets) {
       .setup(setup_app)
       .invoke_handler([](host::App& app, host::Invoke& call) { return dispatch_command(app, call); });
 
-  host::Context context = create_context_on_own_thread(assets);
-  builder.access_check(host::runtime_authority_check(context.runtime_authority));
-  auto built = builder.build(std::move(context));
+  auto context = create_context_on_own_thread(assets);
+  if (!context) fail(context.error());
+  builder.access_check(host::runtime_authority_check(context->runtime_authority));
+  auto built = builder.build(std::move(*context));
   if (!built) fail("error while running the application: " + built.error());
   auto ran = built->run({});
   if (!ran) fail(ran.error());

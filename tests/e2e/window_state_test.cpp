@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <thread>
 
 #include "harness/app_case.h"
+#include "harness/app_window.h"
 
 namespace tavlora::e2e {
 namespace {
@@ -25,18 +25,9 @@ json read_json(const std::string& path) {
 
 WindowGeometry shown_geometry(AppCase& app) {
   const auto x = app.x_tools();
-  const auto deadline = std::chrono::steady_clock::now() + 15s;
-  for (;;) {
-    auto windows = x.windows_of(app.app_pid());
-    if (!windows) throw std::runtime_error(windows.error());
-    if (windows->size() == 1) {
-      auto geometry = x.geometry(windows->front());
-      if (!geometry) throw std::runtime_error(geometry.error());
-      return *geometry;
-    }
-    if (std::chrono::steady_clock::now() > deadline) throw std::runtime_error("no shown window");
-    std::this_thread::sleep_for(100ms);
-  }
+  auto geometry = x.geometry(wait_for_one_window(x, app.app_pid()));
+  if (!geometry) throw std::runtime_error(geometry.error());
+  return *geometry;
 }
 
 // The page closes the window once the window has been seen; the app then

@@ -64,19 +64,9 @@ class WindowPlugin final : public Plugin {
     if (const auto* raw = std::get_if<InvokeBytes>(&call.payload)) {
       bytes = *raw;
     } else {
-      auto value = json_arg(call, "value");
+      auto value = bytes_arg(call, "value", "expected the bytes of an image");
       if (!value) return call.resolver.reject(value.error());
-      if (!(*value)->is_array()) {
-        return call.resolver.reject(
-            invalid_arg_text(call.command, "value", "expected the bytes of an image"));
-      }
-      for (const auto& byte : **value) {
-        if (!byte.is_number_unsigned() || byte.get<unsigned>() > 255) {
-          return call.resolver.reject(
-              invalid_arg_text(call.command, "value", "expected the bytes of an image"));
-        }
-        bytes.push_back(byte.get<std::uint8_t>());
-      }
+      bytes = std::move(*value);
     }
     auto applied = window.set_icon(bytes);
     if (!applied) return call.resolver.reject(applied.error());

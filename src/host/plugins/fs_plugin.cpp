@@ -33,21 +33,6 @@ Result<std::string> read_whole(const fs::path& path) {
   return bytes;
 }
 
-Result<InvokeBytes> bytes_arg(const Invoke& call, std::string_view key) {
-  auto value = json_arg(call, key);
-  if (!value) return unexpected(std::move(value).error());
-  if (!(*value)->is_array())
-    return unexpected(invalid_arg_text(call.command, key, "expected an array of bytes"));
-  InvokeBytes bytes;
-  bytes.reserve((*value)->size());
-  for (const auto& byte : **value) {
-    if (!byte.is_number_unsigned() || byte.get<std::uint64_t>() > 255)
-      return unexpected(invalid_arg_text(call.command, key, "expected an array of bytes"));
-    bytes.push_back(static_cast<std::uint8_t>(byte.get<std::uint64_t>()));
-  }
-  return bytes;
-}
-
 bool recursive_option(const Invoke& call) {
   const auto* args = std::get_if<json>(&call.payload);
   if (!args || !args->contains("options") || !(*args)["options"].is_object()) return false;
@@ -189,7 +174,7 @@ class FsPlugin final : public Plugin {
     }
     auto path = string_arg(call, "path");
     if (!path) return call.resolver.reject(path.error());
-    auto bytes = bytes_arg(call, "data");
+    auto bytes = bytes_arg(call, "data", "expected an array of bytes");
     if (!bytes) return call.resolver.reject(bytes.error());
     if (!chosen_->may_write(*path)) return call.resolver.reject(forbidden_text(*path));
     run(app, call, [path = fs::path(*path), bytes = std::move(*bytes)]() -> Result<json> {

@@ -17,11 +17,6 @@ struct Notice {
   std::string icon;
 };
 
-std::string text_member(const json& object, const char* key) {
-  const auto found = object.find(key);
-  return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
-}
-
 // Sent to the desktop's notification service on the session bus; a
 // desktop without one shows nothing, and that is not the page's failure.
 void on_bus(GObject*, GAsyncResult* result, gpointer data) {
