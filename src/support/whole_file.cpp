@@ -1,0 +1,160 @@
+#include "support/whole_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <utility>
+
+namespace tavlora {
+namespace {
+
+constexpr std::size_t kReadChunk = 64 * 1024;
+
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+  int get() const { return fd_; }
+  bool valid() const { return fd_ >= 0; }
+  // Closes now so that a failing close is seen.
+  bool close() { return ::close(std::exchange(fd_, -1)) == 0; }
+
+ private:
+  int fd_;
+};
+
+FileError system_failure(FileFailure kind, std::string_view what, const std::filesystem::path& path,
+                         int code) {
+  return {kind, code, std::string(what) + " " + path.string() + ": " + std::strerror(code)};
+}
+
+FileError own_failure(FileFailure kind, std::string_view what, const std::filesystem::path& path,
+                      std::string_view reason) {
+  return {kind, 0, std::string(what) + " " + path.string() + ": " + std::string(reason)};
+}
+
+bool write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+// A name no other writer uses, in this process or another.
+std::filesystem::path temporary_beside(const std::filesystem::path& path) {
+  static std::atomic<unsigned> count{0};
+  std::filesystem::path temporary = path;
+  temporary += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(count++);
+  return temporary;
+}
+
+}  // namespace
+
+std::string FileError::reason() const {
+  if (code != 0) return std::strerror(code);
+  const auto colon = text.rfind(": ");
+  return colon == std::string::npos ? text : text.substr(colon + 2);
+}
+
+FileResult<std::string> read_whole_file(const std::filesystem::path& path, std::size_t max_bytes) {
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  if (!fd.valid()) {
+    const int code = errno;
+    return unexpected(system_failure(code == ENOENT ? FileFailure::missing : FileFailure::cannot_open,
+                                     "cannot open", path, code));
+  }
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0) {
+    return unexpected(system_failure(FileFailure::read_failed, "cannot read", path, errno));
+  }
+  if (!S_ISREG(info.st_mode)) {
+    return unexpected(own_failure(FileFailure::not_regular, "cannot read", path, "not a regular file"));
+  }
+  const auto too_large = [&] {
+    return unexpected(own_failure(FileFailure::too_large, "cannot read", path,
+                                  "larger than " + std::to_string(max_bytes) + " bytes"));
+  };
+  if (static_cast<std::uint64_t>(info.st_size) > max_bytes) return too_large();
+
+  // The size is a hint: the file may grow or shrink while it is read.
+  std::string content;
+  content.resize(static_cast<std::size_t>(info.st_size));
+  std::size_t filled = 0;
+  while (true) {
+    if (filled == content.size()) {
+      if (content.size() == max_bytes) {
+        // Full at the limit: one more byte means too large.
+        char probe;
+        const ssize_t n = ::read(fd.get(), &probe, 1);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return unexpected(system_failure(FileFailure::read_failed, "cannot read", path, errno));
+        if (n > 0) return too_large();
+        return content;
+      }
+      content.resize(std::min(max_bytes, content.size() + kReadChunk));
+    }
+    const ssize_t n = ::read(fd.get(), content.data() + filled, content.size() - filled);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return unexpected(system_failure(FileFailure::read_failed, "cannot read", path, errno));
+    }
+    if (n == 0) break;
+    filled += static_cast<std::size_t>(n);
+  }
+  content.resize(filled);
+  return content;
+}
+
+FileResult<void> replace_whole_file(const std::filesystem::path& path, std::string_view bytes,
+                                    std::optional<mode_t> mode) {
+  // Only a regular file is checked: anything else (a FIFO, a link to a
+  // device) is simply replaced by the new file.
+  struct stat existing {};
+  const bool replacing = ::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
+  if (replacing && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
+    return unexpected(system_failure(FileFailure::cannot_open, "cannot write", path, errno));
+  }
+
+  const std::filesystem::path temporary = temporary_beside(path);
+  FileDescriptor out(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                            mode.value_or(0666)));
+  if (!out.valid()) {
+    return unexpected(system_failure(FileFailure::write_failed, "cannot create a file beside", path, errno));
+  }
+  const bool keep_mode = !mode && replacing;
+  const bool written = write_all(out.get(), bytes) &&
+                       (!mode || ::fchmod(out.get(), *mode) == 0) &&
+                       (!keep_mode || ::fchmod(out.get(), existing.st_mode & 07777) == 0) &&
+                       ::fdatasync(out.get()) == 0;
+  const int write_error = errno;
+  if (!out.close() || !written) {
+    const int code = written ? errno : write_error;
+    ::unlink(temporary.c_str());
+    return unexpected(system_failure(FileFailure::write_failed, "cannot write", path, code));
+  }
+  if (::rename(temporary.c_str(), path.c_str()) != 0) {
+    const int code = errno;
+    ::unlink(temporary.c_str());
+    return unexpected(system_failure(FileFailure::write_failed, "cannot replace", path, code));
+  }
+  // The folder is not synced: a crash before the rename reaches the disk
+  // leaves the previous complete file, which is all a replace promises.
+  return {};
+}
+
+}  // namespace tavlora

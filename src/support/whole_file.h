@@ -1,0 +1,48 @@
+// Whole files, read and replaced through one path each, for every caller
+// that keeps a file of its own (cookies, window state) or writes one the user
+// picked.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <filesystem>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "support/expected.h"
+
+namespace tavlora {
+
+enum class FileFailure { missing, cannot_open, not_regular, too_large, read_failed, write_failed };
+
+struct FileError {
+  FileFailure kind;
+  int code = 0;      // errno where the system refused, else 0
+  std::string text;  // "cannot read <path>: <reason>"
+  // The system's own words alone ("Permission denied"), or ours where the
+  // system said nothing.
+  std::string reason() const;
+};
+
+template <class T>
+using FileResult = Expected<T, FileError>;
+
+// The content of a regular file of at most `max_bytes`. It is opened without
+// blocking, so a FIFO or device never stalls the caller, and anything but a
+// regular file (after following links) is refused unread.
+FileResult<std::string> read_whole_file(const std::filesystem::path& path,
+                                        std::size_t max_bytes = std::numeric_limits<std::size_t>::max());
+
+// Puts `bytes` in place of `path` so that a failure at any point leaves the
+// previous file as it was: a new file beside it, its data synced, renamed
+// over it. With `mode` the file gets exactly that mode; without, a new file
+// gets the umask's and a replaced one keeps its own. An existing file that
+// cannot be opened for writing fails the replace, as a rewrite in place
+// would.
+FileResult<void> replace_whole_file(const std::filesystem::path& path, std::string_view bytes,
+                                    std::optional<mode_t> mode = std::nullopt);
+
+}  // namespace tavlora
