@@ -1,5 +1,5 @@
 # The program's own code (assembly, commands) and the program itself.
-if(TAVLORA_BUILD_APP AND TARGET tavlora_app_context)
+if(TAVLORA_BUILD_APP)
   file(GLOB app_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   list(FILTER app_sources EXCLUDE REGEX "/(main|app_context|default_window_icon)\\.cpp$")
   add_library(tavlora_app STATIC ${app_sources})
