@@ -10,8 +10,8 @@ packages=(
   libcurl4-openssl-dev nlohmann-json3-dev libicu-dev libbrotli-dev libssl-dev libpng-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth dbus dbus-x11 x11-utils xdotool imagemagick
-  # the tests compile the Windows resources
-  binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
+  # the tests compile the Windows resources and validate the desktop files
+  binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev desktop-file-utils appstream
   clang libclang-rt-14-dev python3
 )
 # Debian's npm conflicts with node builds that bring their own npm.
