@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """Draws the lettermark of make_artwork.py at 256x256 as the window and
-taskbar icon, and writes it as read-only data to src/windows_icon/logo_rgba.cpp
-(RGBA, straight alpha, rows from the top). The output is committed, so the
-build never runs this; needs only python3.
+taskbar icon, and writes it to icons/taskbar-logo.png (RGBA, straight alpha).
+The build turns that file into the program's read-only pixels; the PNG is
+committed, so the build never runs this. Needs only python3.
 """
 import os
+import struct
+import zlib
 
 from make_artwork import ROOT, lettermark
 
@@ -40,19 +42,23 @@ def alpha_map():
     return [round(255 * h / (SAMPLES * SAMPLES)) for h in hits]
 
 
-def cpp(alpha):
-    lines = []
-    for start in range(0, len(alpha), 16):
-        pixels = [BLUE + (a,) if a else (0, 0, 0, 0) for a in alpha[start:start + 16]]
-        lines.append("    " + " ".join("%d, %d, %d, %d," % p for p in pixels))
-    return ("// The 256x256 lettermark: RGBA, straight alpha, rows from the top.\n"
-            "// Made by icons/make_taskbar_icon.py; do not edit.\n"
-            '#include "windows_icon/logo_rgba.h"\n\n'
-            "namespace tavlora::windows_icon {\n\n"
-            "const std::array<std::uint8_t, %d> logo_rgba = {\n" % (SIZE * SIZE * 4)
-            + "\n".join(lines) + "\n};\n\n}  // namespace tavlora::windows_icon\n")
+def png(alpha):
+    # Colour type 6 (RGBA, 8 bits a channel), no filter, no colour chunks, so
+    # every decoder hands back these bytes as they are.
+    rows = b""
+    for start in range(0, len(alpha), SIZE):
+        rows += b"\0" + b"".join(bytes(BLUE + (a,)) if a else bytes(4)
+                                 for a in alpha[start:start + SIZE])
+
+    def chunk(kind, data):
+        return (struct.pack(">I", len(data)) + kind + data +
+                struct.pack(">I", zlib.crc32(kind + data)))
+
+    return (b"\x89PNG\r\n\x1a\n" +
+            chunk(b"IHDR", struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
 
 
 if __name__ == "__main__":
-    with open(os.path.join(ROOT, "src/windows_icon/logo_rgba.cpp"), "w") as f:
-        f.write(cpp(alpha_map()))
+    with open(os.path.join(ROOT, "icons/taskbar-logo.png"), "wb") as f:
+        f.write(png(alpha_map()))

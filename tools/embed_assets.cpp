@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <optional>
 #include <stdexcept>
@@ -24,9 +23,13 @@
 #include "support/base64.h"
 #include "support/sha256.h"
 #include "support/siphash.h"
+#include "generated_source.h"
 
 namespace fs = std::filesystem;
 using tavlora::host::DisplacementPair;
+using tavlora::tools::read_file;
+using tavlora::tools::write_byte_list;
+using tavlora::tools::write_if_changed;
 
 namespace {
 
@@ -40,15 +43,6 @@ std::string lower(std::string_view s) {
   std::string out(s);
   for (char& c : out) c = tavlora::ascii_lower(c);
   return out;
-}
-
-std::optional<std::string> read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return std::move(bytes).str();
 }
 
 std::string brotli(const std::string& bytes) {
@@ -151,14 +145,6 @@ std::string literal(std::string_view s) {
   return out + "\"";
 }
 
-void write_bytes(std::ostream& out, std::string_view bytes) {
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (i % 20 == 0) out << "\n   ";
-    out << ' ' << static_cast<unsigned>(static_cast<unsigned char>(bytes[i])) << ',';
-  }
-  out << '\n';
-}
-
 std::string generate(const std::vector<File>& files, const PerfectHash& table,
                      const std::string& name) {
   std::ostringstream out;
@@ -177,7 +163,7 @@ std::string generate(const std::vector<File>& files, const PerfectHash& table,
   for (std::size_t i = 0; i < files.size(); ++i) {
     out << "// " << literal(files[i].path) << ", " << files[i].bytes.size() << " bytes\n"
         << "constexpr std::uint8_t body_" << i << "[] = {";
-    write_bytes(out, files[i].compressed);
+    write_byte_list(out, files[i].compressed);
     out << "};\n\n";
   }
 
@@ -225,15 +211,6 @@ std::string header(const std::string& name) {
          "// The table made from the front-end folder; views of read-only data.\n"
          "host::EmbeddedAssets " +
          name + "();\n\n}  // namespace tavlora::embedded\n";
-}
-
-// Rewrites only what changed, so an unchanged table compiles nothing anew.
-void write_if_changed(const fs::path& path, const std::string& text) {
-  if (read_file(path) == text) return;
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-  out.close();
-  if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
 }  // namespace

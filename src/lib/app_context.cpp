@@ -7,6 +7,7 @@
 
 #include "host/authority/runtime_authority.h"
 #include "lib/default_window_icon.h"
+#include "lib/version.h"
 
 namespace tavlora {
 namespace {
@@ -14,7 +15,6 @@ namespace {
 using namespace host;
 
 constexpr std::string_view product_name = "Tavlora";
-constexpr std::string_view version_text = "0.1.0";
 
 // The built-in literals are ours, so a failure here is a broken build: say
 // what failed and end the start-up thread abnormally; its caller ends the

@@ -1,5 +1,6 @@
 #include "lib/menu.h"
 
+#include "lib/version.h"
 #include "support/json.h"
 
 namespace tavlora {
@@ -45,7 +46,7 @@ Result<host::Menu> build_menu(host::App&) {
   window.append(predefined(PredefinedKind::minimize));
   window.append(predefined(PredefinedKind::maximize));
 
-  const host::AboutMetadata about{"Tavlora", "0.1.0"};
+  const host::AboutMetadata about{"Tavlora", std::string(version_text)};
   TRY_ITEM(documentation, "help.documentation", "Documentation", true, std::nullopt);
   host::Submenu help{"Help", true,
                      {*documentation, predefined(PredefinedKind::about, "About Tavlora", about)}};

@@ -70,7 +70,10 @@ TEST(Window, OpensCentredFramelessAndFocusedAt1280By800OnTheSlateBackground) {
 
   auto properties = x.properties(window, {"WM_CLASS", "_MOTIF_WM_HINTS", "WM_NORMAL_HINTS"});
   ASSERT_TRUE(properties) << properties.error();
-  EXPECT_NE(properties->find("\"OrgTavloraSchoolAdminMainWnd\""), std::string::npos)
+  // Instance, then class: the class is what the installed desktop entry's
+  // StartupWMClass names.
+  EXPECT_NE(properties->find("\"OrgTavloraSchoolAdminMainWnd\", \"org.tavlora.desktop\""),
+            std::string::npos)
       << *properties;
   EXPECT_NE(properties->find("minimum size: 1024 by 640"), std::string::npos) << *properties;
   // flags, functions, decorations, ...: the decorations field is in use and 0.

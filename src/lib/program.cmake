@@ -1,5 +1,5 @@
 # The program's own code (assembly, commands) and the program itself.
-if(TAVLORA_BUILD_APP AND TARGET tavlora_app_context)
+if(TAVLORA_BUILD_APP)
   file(GLOB app_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   list(FILTER app_sources EXCLUDE REGEX "/(main|app_context|default_window_icon)\\.cpp$")
   add_library(tavlora_app STATIC ${app_sources})
@@ -34,4 +34,5 @@ if(TAVLORA_BUILD_APP AND TARGET tavlora_app_context)
   target_link_libraries(tavlora PRIVATE tavlora_app tavlora_frontend_assets)
   tavlora_windows_resources(tavlora)
   set_target_properties(tavlora PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+  install(TARGETS tavlora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
