@@ -88,6 +88,8 @@ void AppImpl::forget_window(const std::string& label) {
 void AppImpl::forget_page(const std::string& label) {
   page_listeners.erase(label);
   std::erase_if(later_answers, [&](const auto& entry) { return entry.second->webview_label == label; });
+  App app = handle();
+  for (auto& plugin : plugins) plugin->on_page_gone(app, label);
 }
 
 void AppImpl::deliver_to_pages(std::string_view only_label, std::string_view event,
