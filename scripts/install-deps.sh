@@ -9,7 +9,7 @@ packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev
   libcurl4-openssl-dev nlohmann-json3-dev libicu-dev libbrotli-dev libssl-dev
   libgtest-dev libbenchmark-dev
-  xvfb xauth dbus dbus-x11 x11-utils xdotool imagemagick
+  xvfb xauth dbus dbus-x11 x11-utils xdotool imagemagick openbox
   clang libclang-rt-14-dev python3
 )
 # Debian's npm conflicts with node builds that bring their own npm.
