@@ -82,7 +82,8 @@ void AppImpl::create_window(const WindowConfig& config) {
 void AppImpl::forget_window(const std::string& label) {
   windows.erase(label);
   forget_page(label);
-  if (windows.empty()) gtk_main_quit();
+  // The last window ends the loop; at shutdown it has ended already.
+  if (windows.empty() && gtk_main_level() > 0) gtk_main_quit();
 }
 
 void AppImpl::forget_page(const std::string& label) {
