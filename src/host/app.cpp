@@ -82,12 +82,15 @@ void AppImpl::create_window(const WindowConfig& config) {
 void AppImpl::forget_window(const std::string& label) {
   windows.erase(label);
   forget_page(label);
-  if (windows.empty()) gtk_main_quit();
+  // The last window ends the loop; at shutdown it has ended already.
+  if (windows.empty() && gtk_main_level() > 0) gtk_main_quit();
 }
 
 void AppImpl::forget_page(const std::string& label) {
   page_listeners.erase(label);
   std::erase_if(later_answers, [&](const auto& entry) { return entry.second->webview_label == label; });
+  App app = handle();
+  for (auto& plugin : plugins) plugin->on_page_gone(app, label);
 }
 
 void AppImpl::deliver_to_pages(std::string_view only_label, std::string_view event,

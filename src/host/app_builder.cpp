@@ -11,6 +11,7 @@
 #include "host/gtk/core_plugins.h"
 #include "host/gtk/main_thread.h"
 #include "host/gtk/scheme_handler.h"
+#include "host/gtk/window_impl.h"
 
 namespace tavlora::host {
 namespace {
@@ -99,6 +100,8 @@ Result<BuiltApp> AppBuilder::build(Context context) {
   detail::register_app_scheme(*impl);
   give_pages_the_bridge(*impl);
 
+  // Taken down on every way out, like a running app.
+  BuiltApp built(impl);
   App app(impl);
   impl->plugins.push_back(detail::make_event_plugin(*impl));
   impl->plugins.push_back(detail::make_window_plugin());
@@ -111,7 +114,7 @@ Result<BuiltApp> AppBuilder::build(Context context) {
     if (!menu) return unexpected(std::move(menu).error());
     impl->menu = std::move(*menu);
   }
-  return BuiltApp(impl);
+  return built;
 }
 
 Result<void> BuiltApp::run(RunEventHandler on_event) {
@@ -120,8 +123,25 @@ Result<void> BuiltApp::run(RunEventHandler on_event) {
   gtk_main();
   if (impl_->run_handler) impl_->run_handler(app_, RunEvent::exit);
   for (auto& plugin : impl_->plugins) plugin->on_exit(app_);
+  impl_->pool.stop();
   if (impl_->run_error) return unexpected(*impl_->run_error);
   return {};
+}
+
+BuiltApp::~BuiltApp() {
+  if (!impl_) return;  // moved from
+  impl_->pool.stop();
+  // Each window's destruction lets go of its page and the handlers that
+  // hold handles of it.
+  while (!impl_->windows.empty()) {
+    const auto window = impl_->windows.begin()->second;
+    if (!window->destroyed) gtk_widget_destroy(GTK_WIDGET(window->window.get()));
+    impl_->windows.erase(window->label);
+  }
+  // Plugins and managed values may hold handles of the app.
+  impl_->plugins.clear();
+  std::lock_guard guard(impl_->state_lock);
+  impl_->states.clear();
 }
 
 }  // namespace tavlora::host

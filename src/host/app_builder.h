@@ -52,10 +52,18 @@ class AppBuilder {
 class BuiltApp {
  public:
   explicit BuiltApp(std::shared_ptr<detail::AppImpl> impl) : impl_(impl), app_(std::move(impl)) {}
+  // Takes the app down: its windows are destroyed, its plugins and managed
+  // state released.
+  ~BuiltApp();
+  BuiltApp(BuiltApp&&) noexcept = default;
+  BuiltApp& operator=(BuiltApp&&) = delete;
+
   App& app() { return app_; }
   // Runs the event loop: when it is ready, creates every window whose
-  // `create` is set, then calls the setup hook. Returns when the loop ends;
-  // a failed setup hook ends it with its error.
+  // `create` is set, then calls the setup hook. Returns when the loop ends,
+  // after the plugins' on_exit, with the worker pool stopped: work still
+  // queued is dropped, since the pages it would answer are gone. A failed
+  // setup hook ends the loop with its error.
   Result<void> run(RunEventHandler on_event);
 
  private:

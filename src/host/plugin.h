@@ -19,6 +19,9 @@ class Plugin {
   // When the application is built, or at once when registered with a running one.
   virtual Result<void> initialize(App&) { return {}; }
   virtual void on_window_created(App&, Window&) {}
+  // The page in this web view is gone: it navigated away or its window
+  // closed. What the plugin keeps for that page can go.
+  virtual void on_page_gone(App&, std::string_view webview_label) { (void)webview_label; }
   // When the event loop has ended, before the process does; windows that
   // were not closed still exist.
   virtual void on_exit(App&) {}

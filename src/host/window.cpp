@@ -114,7 +114,8 @@ Result<void> Window::set_icon(const RgbaImage& image) {
       image.rgba.size() != std::size_t{image.width} * image.height * 4) {
     return unexpected(std::string("invalid RGBA image"));
   }
-  auto bytes = gtk::GBytesPtr(g_bytes_new(image.rgba.data(), image.rgba.size()));
+  // The pixels are the program's read-only data: wrapped, never copied.
+  auto bytes = gtk::GBytesPtr(g_bytes_new_static(image.rgba.data(), image.rgba.size()));
   return apply_icon(*impl_, gtk::adopt(gdk_pixbuf_new_from_bytes(
                                 bytes.get(), GDK_COLORSPACE_RGB, TRUE, 8,
                                 static_cast<int>(image.width), static_cast<int>(image.height),

@@ -1,4 +1,4 @@
 #include "frontend_assets.h"
 #include "lib/run_app.h"
 
-int main() { tavlora::process_main(tavlora::embedded::frontend_assets()); }
+int main() { return tavlora::process_main(tavlora::embedded::frontend_assets()); }

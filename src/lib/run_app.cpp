@@ -1,8 +1,9 @@
 #include "lib/run_app.h"
 
 #include <cstdio>
-#include <cstdlib>
+#include <string>
 
+#include "api/api_state.h"
 #include "host/app_builder.h"
 #include "host/platform.h"
 #include "host/plugins/notification_plugin.h"
@@ -19,19 +20,26 @@
 namespace tavlora {
 namespace {
 
-[[noreturn]] void fail(const std::string& message) {
+int fail(const std::string& message) {
   std::fprintf(stderr, "%s\n", message.c_str());
-  std::exit(101);
+  return 101;
+}
+
+// The network thread is the API state's; the workers that use its client
+// have stopped, so the client can go, and its thread is joined. Requests
+// in flight end unanswered.
+void stop_api_traffic(host::App& app) {
+  if (auto state = app.state<api::ApiState>()) state->client.reset();
 }
 
 }  // namespace
 
-void process_main(host::EmbeddedAssets assets) {
+int process_main(host::EmbeddedAssets assets) {
   host::set_process_identity(app_identifier);
-  run_app(assets);
+  return run_app(std::move(assets));
 }
 
-void run_app(host::EmbeddedAssets assets) {
+int run_app(host::EmbeddedAssets assets) {
   host::AppBuilder builder;
   builder.plugin(host::single_instance_plugin(on_second_instance))
       .plugin(host::window_state_plugin(host::all_state_flags))
@@ -43,13 +51,14 @@ void run_app(host::EmbeddedAssets assets) {
       .invoke_handler([](host::App& app, host::Invoke& call) { return dispatch_command(app, call); });
 
   auto context = create_context_on_own_thread(assets);
-  if (!context) fail(context.error());
+  if (!context) return fail(context.error());
   builder.access_check(host::runtime_authority_check(context->runtime_authority));
   auto built = builder.build(std::move(*context));
-  if (!built) fail("error while running the application: " + built.error());
+  if (!built) return fail("error while running the application: " + built.error());
   auto ran = built->run({});
-  if (!ran) fail(ran.error());
-  std::exit(0);
+  stop_api_traffic(built->app());
+  if (!ran) return fail(ran.error());
+  return 0;
 }
 
 }  // namespace tavlora

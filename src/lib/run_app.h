@@ -1,4 +1,6 @@
-// Assembles and runs the application; the process ends inside.
+// Assembles and runs the application until its event loop ends, then takes
+// it down and joins every thread it started; returns the process's exit
+// code (101 when start-up fails).
 #pragma once
 
 #include "host/assets/embedded_assets.h"
@@ -6,7 +8,7 @@
 namespace tavlora {
 
 // `assets` is the table of the page this program embeds.
-[[noreturn]] void run_app(host::EmbeddedAssets assets);
-[[noreturn]] void process_main(host::EmbeddedAssets assets);
+int run_app(host::EmbeddedAssets assets);
+int process_main(host::EmbeddedAssets assets);
 
 }  // namespace tavlora

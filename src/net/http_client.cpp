@@ -7,6 +7,7 @@
 #include "net/http_curl.h"
 #include "net/http_redirect.h"
 #include "net/http_transfer.h"
+#include "support/thread_name.h"
 
 namespace tavlora::net {
 namespace {
@@ -49,7 +50,10 @@ Result<std::unique_ptr<HttpClient>> HttpClient::create(std::shared_ptr<CookiePro
   client->impl_->cookies = std::move(cookies);
   client->impl_->multi = std::move(multi);
   Impl* impl = client->impl_.get();
-  client->impl_->network = std::thread([impl] { impl->run(); });
+  client->impl_->network = std::thread([impl] {
+    name_this_thread("tavlora-network");
+    impl->run();
+  });
   return client;
 }
 

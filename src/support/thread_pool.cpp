@@ -1,10 +1,17 @@
 #include "support/thread_pool.h"
 
+#include "support/thread_name.h"
+
 namespace tavlora {
 
-ThreadPool::ThreadPool(std::size_t workers) {
+ThreadPool::ThreadPool(std::size_t workers, const char* name) {
   workers_.reserve(workers);
-  for (std::size_t i = 0; i < workers; ++i) workers_.emplace_back([this] { run(); });
+  for (std::size_t i = 0; i < workers; ++i) {
+    workers_.emplace_back([this, name] {
+      name_this_thread(name);
+      run();
+    });
+  }
 }
 
 ThreadPool::~ThreadPool() {
@@ -17,11 +24,24 @@ ThreadPool::~ThreadPool() {
 }
 
 void ThreadPool::post(std::function<void()> work) {
+  std::unique_lock lock(mutex_);
+  // Dropped work is destroyed once the lock is released: it may post again.
+  if (dropping_) return lock.unlock();
+  queue_.push_back(std::move(work));
+  lock.unlock();
+  ready_.notify_one();
+}
+
+void ThreadPool::stop() {
+  std::deque<std::function<void()>> dropped;
   {
     std::lock_guard lock(mutex_);
-    queue_.push_back(std::move(work));
+    stopping_ = dropping_ = true;
+    dropped.swap(queue_);
   }
-  ready_.notify_one();
+  ready_.notify_all();
+  for (auto& worker : workers_) worker.join();
+  workers_.clear();
 }
 
 void ThreadPool::run() {

@@ -15,13 +15,19 @@ namespace tavlora {
 
 class ThreadPool final : public Executor {
  public:
-  explicit ThreadPool(std::size_t workers);
-  // Runs what is queued, then joins the workers.
+  // `name` names the worker threads (see name_this_thread).
+  explicit ThreadPool(std::size_t workers, const char* name = "tavlora-worker");
+  // Runs what is queued, then joins the workers (unless stopped before).
   ~ThreadPool() override;
   ThreadPool(const ThreadPool&) = delete;
   ThreadPool& operator=(const ThreadPool&) = delete;
 
+  // Once stopped, work is dropped unrun.
   void post(std::function<void()> work) override;
+  // Joins the workers once each has finished the work in hand; what is
+  // still queued is dropped, on the calling thread, and so is whatever is
+  // posted later. For shutting down when no one waits for the answers.
+  void stop();
 
  private:
   void run();
@@ -30,6 +36,7 @@ class ThreadPool final : public Executor {
   std::condition_variable ready_;
   std::deque<std::function<void()>> queue_;
   bool stopping_ = false;
+  bool dropping_ = false;
   std::vector<std::thread> workers_;
 };
 

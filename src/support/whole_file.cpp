@@ -28,6 +28,7 @@ class FileDescriptor {
   bool valid() const { return fd_ >= 0; }
   // Closes now so that a failing close is seen.
   bool close() { return ::close(std::exchange(fd_, -1)) == 0; }
+  int release() { return std::exchange(fd_, -1); }
 
  private:
   int fd_;
@@ -63,6 +64,22 @@ std::filesystem::path temporary_beside(const std::filesystem::path& path) {
   return temporary;
 }
 
+FileResult<int> open_regular(const std::filesystem::path& path, struct stat& info) {
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  if (!fd.valid()) {
+    const int code = errno;
+    return unexpected(system_failure(code == ENOENT ? FileFailure::missing : FileFailure::cannot_open,
+                                     "cannot open", path, code));
+  }
+  if (::fstat(fd.get(), &info) != 0) {
+    return unexpected(system_failure(FileFailure::read_failed, "cannot read", path, errno));
+  }
+  if (!S_ISREG(info.st_mode)) {
+    return unexpected(own_failure(FileFailure::not_regular, "cannot read", path, "not a regular file"));
+  }
+  return fd.release();
+}
+
 }  // namespace
 
 std::string FileError::reason() const {
@@ -71,20 +88,16 @@ std::string FileError::reason() const {
   return colon == std::string::npos ? text : text.substr(colon + 2);
 }
 
-FileResult<std::string> read_whole_file(const std::filesystem::path& path, std::size_t max_bytes) {
-  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-  if (!fd.valid()) {
-    const int code = errno;
-    return unexpected(system_failure(code == ENOENT ? FileFailure::missing : FileFailure::cannot_open,
-                                     "cannot open", path, code));
-  }
+FileResult<int> open_regular_file(const std::filesystem::path& path) {
   struct stat info {};
-  if (::fstat(fd.get(), &info) != 0) {
-    return unexpected(system_failure(FileFailure::read_failed, "cannot read", path, errno));
-  }
-  if (!S_ISREG(info.st_mode)) {
-    return unexpected(own_failure(FileFailure::not_regular, "cannot read", path, "not a regular file"));
-  }
+  return open_regular(path, info);
+}
+
+FileResult<std::string> read_whole_file(const std::filesystem::path& path, std::size_t max_bytes) {
+  struct stat info {};
+  auto opened = open_regular(path, info);
+  if (!opened) return unexpected(std::move(opened).error());
+  FileDescriptor fd(*opened);
   const auto too_large = [&] {
     return unexpected(own_failure(FileFailure::too_large, "cannot read", path,
                                   "larger than " + std::to_string(max_bytes) + " bytes"));

@@ -30,9 +30,14 @@ struct FileError {
 template <class T>
 using FileResult = Expected<T, FileError>;
 
-// The content of a regular file of at most `max_bytes`. It is opened without
-// blocking, so a FIFO or device never stalls the caller, and anything but a
-// regular file (after following links) is refused unread.
+// A regular file opened for reading. It is opened without blocking, so a
+// FIFO or device never stalls the caller, and anything but a regular file
+// (after following links) is refused unread. The descriptor is the caller's
+// to close.
+FileResult<int> open_regular_file(const std::filesystem::path& path);
+
+// The content of a regular file of at most `max_bytes`, opened as
+// open_regular_file does.
 FileResult<std::string> read_whole_file(const std::filesystem::path& path,
                                         std::size_t max_bytes = std::numeric_limits<std::size_t>::max());
 

@@ -46,31 +46,28 @@ TEST(PluginCommands, AnswerThePageWithinTheirRules) {
        resolves(nullptr)},
       {"notify without a title", "plugin:notification|notify", {{"options", json::object()}},
        rejects_mentioning({"title"})},
-      {"app folder exists", "plugin:fs|exists", {{"path", data}}, resolves(true)},
+      // The app's own folder holds the session: the page reaches none of it.
+      {"app folder", "plugin:fs|exists", {{"path", data}}, rejects_with("forbidden path: " + data)},
+      {"the session's cookies", "plugin:fs|read_text_file", {{"path", data + "/cookies.json"}},
+       rejects_with("forbidden path: " + data + "/cookies.json")},
+      {"the engine's files", "plugin:fs|read_dir", {{"path", data}},
+       rejects_with("forbidden path: " + data)},
       {"mkdir in the app folder", "plugin:fs|mkdir",
-       {{"path", data + "/exports/2026"}, {"options", {{"recursive", true}}}}, resolves(nullptr)},
-      {"read a folder in the app folder", "plugin:fs|read_dir", {{"path", data + "/exports"}},
-       resolves(json::array({{{"name", "2026"}, {"isDirectory", true}, {"isFile", false},
-                              {"isSymlink", false}}}))},
+       {{"path", data + "/exports/2026"}, {"options", {{"recursive", true}}}},
+       rejects_with("forbidden path: " + data + "/exports/2026")},
       {"read outside", "plugin:fs|read_text_file", {{"path", "/etc/hostname"}},
+       rejects_with("forbidden path: /etc/hostname")},
+      {"lines outside", "plugin:fs|read_text_file_lines", {{"path", "/etc/hostname"}},
        rejects_with("forbidden path: /etc/hostname")},
       {"write where no save dialog pointed", "plugin:fs|write_file",
        {{"path", data + "/exports/grades.csv"}, {"data", {65, 66}}},
        rejects_with("forbidden path: " + data + "/exports/grades.csv")},
       {"write without data", "plugin:fs|write_file", {{"path", data + "/x"}},
        rejects_mentioning({"data"})},
-      {"read a text file", "plugin:fs|read_text_file", {{"path", data + "/notes.txt"}},
-       resolves("one\ntwo\n")},
-      {"open its lines", "plugin:fs|read_text_file_lines", {{"path", data + "/notes.txt"}},
-       resolves(1)},
-      {"first line", "plugin:fs|read_text_file_lines_next", {{"rid", 1}}, resolves({"one", false})},
-      {"second line", "plugin:fs|read_text_file_lines_next", {{"rid", 1}}, resolves({"two", false})},
-      {"the end", "plugin:fs|read_text_file_lines_next", {{"rid", 1}}, resolves({nullptr, true})},
-      {"read bytes", "plugin:fs|read_file", {{"path", data + "/notes.txt"}},
-       resolves({111, 110, 101, 10, 116, 119, 111, 10})},
   };
   std::filesystem::create_directories(data);
-  std::ofstream(data + "/notes.txt") << "one\ntwo\n";
+  std::ofstream(data + "/cookies.json") << R"([{"name":"sessionid","value":"s3cret",)"
+                                           R"("domain":"127.0.0.1","path":"/","http_only":true}])";
   json steps = json::array();
   for (const auto& call : calls)
     steps.push_back({{"op", "invoke"}, {"name", call.name}, {"cmd", call.cmd}, {"args", call.args}});
@@ -115,11 +112,28 @@ void answer_dialog(AppCase& app, const std::string& key, std::vector<std::string
 }
 
 // The page's way to save: the save dialog, accepted as the user would,
-// then a write to the path it returned; and a question the user declines.
+// then a write to the path it returned; a question the user declines; and
+// what the page may then read: the saved file, and a folder the user
+// picked with what is in it, but not a link in it to the app's own files.
 TEST(PluginCommands, DialogsAnswerWhatTheUserChose) {
   AppCase app;
   const std::string path = app.home().path("home") + "/grades.csv";
-  const json steps = {
+  const std::string folder = app.home().path("home") + "/imports";
+  const std::string data = app.home().path("data") + "/org.tavlora.desktop";
+  std::filesystem::create_directories(folder);
+  std::filesystem::create_directories(data);
+  std::ofstream(folder + "/students.csv") << "name\nAda\n";
+  std::ofstream(data + "/cookies.json") << "[]";
+  std::filesystem::create_symlink(data + "/cookies.json", folder + "/session.json");
+  const auto invoke = [](const char* name, const char* cmd, json args) {
+    return json{{"op", "invoke"}, {"name", name}, {"cmd", cmd}, {"args", std::move(args)}};
+  };
+  std::filesystem::create_directories(app.home().path("home") + "/outside/inner");
+  std::filesystem::create_directory_symlink(app.home().path("home") + "/outside/inner",
+                                            app.home().path("home") + "/sub");
+  // The save dialog's path by way of a link: sub/.. is outside/, not home/.
+  const std::string through_link = app.home().path("home") + "/sub/../grades.csv";
+  json steps = {
       {{"op", "save_then_write"},
        {"name", "save"},
        {"args", {{"options", {{"defaultPath", path}}}}},
@@ -130,19 +144,62 @@ TEST(PluginCommands, DialogsAnswerWhatTheUserChose) {
        {"cmd", "plugin:dialog|message"},
        {"args", {{"message", "Close without saving?"}, {"buttons", "OkCancel"}}},
        {"waitMs", 40000}},
+      invoke("read back", "plugin:fs|read_text_file", {{"path", path}}),
+      invoke("lines", "plugin:fs|read_text_file_lines", {{"path", path}}),
+      invoke("first line", "plugin:fs|read_text_file_lines_next", {{"rid", 1}}),
+      invoke("the end", "plugin:fs|read_text_file_lines_next", {{"rid", 1}}),
+      invoke("through a link", "plugin:fs|write_file", {{"path", through_link}, {"data", {120}}}),
+      invoke("before the folder is picked", "plugin:fs|read_dir", {{"path", folder}}),
+      {{"op", "invoke"},
+       {"name", "pick a folder"},
+       {"cmd", "plugin:dialog|open"},
+       {"args", {{"options", {{"directory", true}, {"defaultPath", folder}}}}},
+       {"waitMs", 40000}},
+      invoke("in the folder", "plugin:fs|read_text_file", {{"path", folder + "/students.csv"}}),
+      invoke("a folder made in it", "plugin:fs|mkdir", {{"path", folder + "/2026"}}),
+      invoke("a link in it to the session", "plugin:fs|read_text_file",
+             {{"path", folder + "/session.json"}}),
   };
+  // Readers left open are capped; the first one was read to its end.
+  constexpr int kOpenReaders = 64;
+  for (int i = 0; i < kOpenReaders + 1; ++i)
+    steps.push_back(invoke("reader", "plugin:fs|read_text_file_lines", {{"path", path}}));
+  steps.back()["name"] = "one reader too many";
   app.server().set_plan({{"local", {{"steps", steps}}}});
   app.launch();
   std::vector<std::string> answered;
   answer_dialog(app, "Return", answered);
   answer_dialog(app, "Escape", answered);
+  answer_dialog(app, "Return", answered);
 
   const auto report = app.report("local");
-  expect_outcome(report["results"]["save"], resolves(path), "save");
-  expect_outcome(report["results"]["question"], resolves(false), "question");
+  const auto& results = report["results"];
+  expect_outcome(results["save"], resolves(path), "save");
+  expect_outcome(results["question"], resolves(false), "question");
   std::ifstream written(path, std::ios::binary);
   const std::string content{std::istreambuf_iterator<char>(written), {}};
   EXPECT_EQ(content, "hi\n");
+  expect_outcome(results["read back"], resolves("hi\n"), "read back");
+  expect_outcome(results["lines"], resolves(1), "lines");
+  expect_outcome(results["first line"], resolves({"hi", false}), "first line");
+  expect_outcome(results["the end"], resolves({nullptr, true}), "the end");
+  expect_outcome(results["through a link"], rejects_with("forbidden path: " + through_link),
+                 "through a link");
+  EXPECT_FALSE(std::filesystem::exists(app.home().path("home") + "/outside/grades.csv"));
+  expect_outcome(results["reader"], resolves(kOpenReaders + 1), "the last reader");
+  expect_outcome(results["one reader too many"],
+                 rejects_with("too many text files open line by line (at most 64); read one to "
+                              "its end first"),
+                 "one reader too many");
+  expect_outcome(results["before the folder is picked"], rejects_with("forbidden path: " + folder),
+                 "before the folder is picked");
+  expect_outcome(results["pick a folder"], resolves(folder), "pick a folder");
+  expect_outcome(results["in the folder"], resolves("name\nAda\n"), "in the folder");
+  expect_outcome(results["a folder made in it"], resolves(nullptr), "a folder made in it");
+  EXPECT_TRUE(std::filesystem::is_directory(folder + "/2026"));
+  expect_outcome(results["a link in it to the session"],
+                 rejects_with("forbidden path: " + folder + "/session.json"),
+                 "a link in it to the session");
 }
 
 }  // namespace

@@ -86,5 +86,57 @@ TEST(WindowState, ARestartComesBackWithTheSavedSizeAndPlace) {
   }
 }
 
+json toggles(int count) {
+  json steps = json::array();
+  for (int i = 0; i < count; ++i) {
+    steps.push_back({{"op", "invoke"}, {"name", "toggle " + std::to_string(i)},
+                     {"cmd", "plugin:window|toggle_maximize"}, {"args", json::object()}});
+    steps.push_back({{"op", "pause"}, {"name", "pause " + std::to_string(i)}, {"ms", 1500}});
+  }
+  return steps;
+}
+
+// A case under a real window manager whose state file holds `saved`.
+void start_with_saved_state(AppCase& app, const json& saved, const json& steps) {
+  app.start_window_manager();
+  std::filesystem::create_directories(app.home().path("config") + "/org.tavlora.desktop");
+  std::ofstream(state_file(app)) << saved.dump();
+  app.server().set_plan({{"local", {{"steps", steps}, {"closeWhenTold", true}}}});
+  app.launch();
+  app.report("local");
+}
+
+// Saved maximized, un-maximized, maximized again and quit from the menu:
+// the normal size and place are still the saved ones, and the next
+// un-maximize goes back to them.
+TEST(WindowState, AMaximizeCycleKeepsTheNormalSizeAndPlace) {
+  const json saved = {{"main", {{"x", 100}, {"y", 60}, {"width", 1100}, {"height", 700},
+                                {"maximized", true}, {"visible", true},
+                                {"decorated", false}, {"fullscreen", false}}}};
+  json after_cycle;
+  {
+    AppCase app;
+    start_with_saved_state(app, saved, toggles(2));
+    const auto maximized = shown_geometry(app);
+    EXPECT_EQ(maximized.width, kScreenWidth);
+    EXPECT_EQ(maximized.height, kScreenHeight);
+    type_keys(app.x_tools(), {"F10", "Down", "End", "Return"});  // File, "Quit Tavlora"
+    auto outcome = app.wait_for_exit(30s);
+    ASSERT_TRUE(outcome) << "the app did not end at Quit";
+    EXPECT_EQ(outcome->status.code, 0) << outcome->standard_error;
+    after_cycle = read_json(state_file(app));
+    EXPECT_EQ(after_cycle, saved);
+  }
+  AppCase app;
+  start_with_saved_state(app, after_cycle, toggles(1));
+  const auto restored = shown_geometry(app);
+  EXPECT_EQ(restored.x, 100);
+  EXPECT_EQ(restored.y, 60);
+  EXPECT_EQ(restored.width, 1100);
+  EXPECT_EQ(restored.height, 700);
+  app.server().set_plan({{"local", {{"close", true}}}});
+  EXPECT_TRUE(app.wait_for_exit(30s));
+}
+
 }  // namespace
 }  // namespace tavlora::e2e

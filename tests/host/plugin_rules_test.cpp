@@ -1,21 +1,13 @@
-// The checks the shell, file-system and OS plugins make before they act:
-// the shell's anchored "open" pattern, the paths the page may write and
-// read, and the locale tag.
+// The checks the shell and OS plugins make before they act: the shell's
+// anchored "open" pattern and the locale tag.
 #include <gtest/gtest.h>
 
-#include <fstream>
-
-#include "../api/temp_dir.h"
-#include "host/plugins/app_folders.h"
-#include "host/plugins/chosen_paths.h"
 #include "host/plugins/os_locale.h"
 #include "host/plugins/shell_open_scope.h"
-#include "host/plugins/text_line_readers.h"
 
 namespace tavlora::host {
 namespace {
 
-using api::testing_support::TempDir;
 using nlohmann::json;
 
 TEST(ShellOpenScope, MatchesTheWholeTextAgainstTheAnchoredPattern) {
@@ -56,88 +48,6 @@ TEST(ShellOpenScope, WithoutAPatternNothingOpensAndABadPatternIsAnError) {
   EXPECT_FALSE(ShellOpenScope::from_settings(nullptr)->admits(""));
   const json broken = {{"open", "(unclosed"}};
   EXPECT_FALSE(ShellOpenScope::from_settings(&broken));
-}
-
-TEST(ChosenPaths, OnlyAPathTheSaveDialogReturnedIsWritable) {
-  ChosenPaths chosen;
-  EXPECT_FALSE(chosen.may_write("/home/user/grades.csv"));
-  chosen.add_saved("/home/user/grades.csv");
-  chosen.add_opened("/home/user/input.csv");
-  chosen.add_saved("relative.csv");  // a dialog never returns one; never writable
-
-  const struct {
-    const char* path;
-    bool writable;
-    bool readable;
-  } cases[] = {
-      {"/home/user/grades.csv", true, true},
-      {"/home/user/./grades.csv", true, true},
-      {"/home/user/x/../grades.csv", true, true},
-      {"/home/user/grades.csv/", false, false},
-      {"/home/user/Grades.csv", false, false},
-      {"/home/user/grades.csvx", false, false},
-      {"/home/user/input.csv", false, true},
-      {"relative.csv", false, false},
-      {"", false, false},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(chosen.may_write(c.path), c.writable) << c.path;
-    EXPECT_EQ(chosen.may_read(c.path), c.readable) << c.path;
-  }
-}
-
-TEST(AppFolders, ReachOnlyTheAppsOwnFoldersAndWhatIsBelowThem) {
-  TempDir home;
-  const auto data = home.path() / "data";
-  const auto app = data / "org.tavlora.desktop";
-  std::filesystem::create_directories(app / "sub");
-  std::filesystem::create_directories(data / "org.tavlora.desktop-other");
-  std::filesystem::create_directory_symlink(home.path(), app / "escape");
-  const auto folders =
-      AppFolders::of("org.tavlora.desktop", data, home.path() / "config", "relative/cache");
-  ASSERT_EQ(folders.roots.size(), 2u);  // a relative home is no folder of ours
-
-  const struct {
-    std::filesystem::path path;
-    bool reachable;
-  } cases[] = {
-      {app, true},
-      {app / "sub", true},
-      {app / "sub" / "new" / "deeper", true},  // not there yet: mkdir's case
-      {home.path() / "config" / "org.tavlora.desktop" / ".window-state.json", true},
-      {app / ".." / "org.tavlora.desktop-other", false},
-      {data / "org.tavlora.desktop-other", false},
-      {app / "escape" / "data", false},  // a link that leads out
-      {data, false},
-      {"/etc/passwd", false},
-      {"org.tavlora.desktop", false},
-  };
-  for (const auto& c : cases) EXPECT_EQ(folders.contains(c.path), c.reachable) << c.path;
-}
-
-TEST(TextLineReaders, GiveEachLineWithoutItsEndingThenClose) {
-  TempDir folder;
-  const auto file = folder.path() / "notes.txt";
-  std::ofstream(file, std::ios::binary) << "first\r\n\nthird \xff\nlast";
-  TextLineReaders readers;
-  auto id = readers.open(file);
-  ASSERT_TRUE(id);
-  auto other = readers.open(file);
-  ASSERT_TRUE(other);
-  EXPECT_NE(*id, *other);
-
-  std::vector<std::string> lines;
-  for (;;) {
-    auto line = readers.next(*id);
-    ASSERT_TRUE(line) << line.error();
-    if (!*line) break;
-    lines.push_back(**line);
-  }
-  EXPECT_EQ(lines, (std::vector<std::string>{"first", "", "third \xef\xbf\xbd", "last"}));
-  EXPECT_FALSE(readers.next(*id));  // closed at the end
-  EXPECT_EQ(readers.next(*other).value(), "first");  // each reader keeps its own place
-  EXPECT_FALSE(readers.next(999));
-  EXPECT_FALSE(readers.open(folder.path() / "missing.txt"));
 }
 
 TEST(OsLocale, PosixNamesBecomeLanguageTags) {

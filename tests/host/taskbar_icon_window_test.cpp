@@ -1,6 +1,7 @@
-// The taskbar icon's failures in a real window: each setting that fails is
-// one warning of "app_lib::windows_icon", two per setting, none on a focus
-// loss, and nothing at all without a logger. Needs a display (Xvfb).
+// The taskbar icon in a real window: made from the program's own pixels
+// without a copy; each setting that fails is one warning of
+// "app_lib::windows_icon", two per setting, none on a focus loss, and
+// nothing at all without a logger. Needs a display (Xvfb).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,9 +9,11 @@
 
 #include "frontend_assets.h"
 #include "host/app_builder.h"
+#include "host/gtk/window_impl.h"
 #include "host/log.h"
 #include "lib/app_context.h"
 #include "windows_icon/focus_icon_handler.h"
+#include "windows_icon/logo_rgba.h"
 #include "windows_icon/taskbar_icon.h"
 
 namespace tavlora::host {
@@ -18,6 +21,23 @@ namespace {
 
 using windows_icon::on_main_window_focus;
 using windows_icon::set_taskbar_icon;
+
+TEST(TaskbarIconWindow, TheIconIsTheProgramsOwnPixelsNotACopy) {
+  AppBuilder builder;
+  builder.setup([&](App& app) -> Result<void> {
+    auto main = app.window("main");
+    if (!main) return unexpected(std::string("no window main"));
+    set_taskbar_icon(*main);
+    GdkPixbuf* icon = detail::WindowAccess::impl(*main)->icon.get();
+    EXPECT_NE(icon, nullptr);
+    if (icon) EXPECT_EQ(gdk_pixbuf_read_pixels(icon), windows_icon::logo_rgba.data());
+    app.exit();
+    return {};
+  });
+  auto built = builder.build(create_app_context(embedded::frontend_assets()));
+  ASSERT_TRUE(built.has_value()) << built.error();
+  ASSERT_TRUE(built->run({}).has_value());
+}
 
 TEST(TaskbarIconWindow, FailuresAreWarningsOfTheModuleOnly) {
   std::vector<std::string> seen;

@@ -1,10 +1,12 @@
-// The window-state file and the rules that turn a saved state into steps
-// for a new window, with monitors given as rectangles.
+// The window-state file, the rules that turn a saved state into steps for a
+// new window (with monitors given as rectangles), and the normal place and
+// size followed through window-system events in either order.
 #include <gtest/gtest.h>
 
 #include <fstream>
 
 #include "../api/temp_dir.h"
+#include "host/plugins/normal_geometry.h"
 #include "host/plugins/window_state_file.h"
 #include "host/plugins/window_state_restore.h"
 
@@ -127,6 +129,72 @@ TEST(WindowStateRestore, ShowsWhenSavedVisibleOrNothingSaved) {
   EXPECT_TRUE(sized_only.size);
   EXPECT_FALSE(sized_only.position || sized_only.decorated || sized_only.fullscreen ||
                sized_only.maximize || sized_only.show_and_focus);
+}
+
+TEST(NormalGeometry, KeepsThePlaceAndSizeTheWindowReturnsTo) {
+  using namespace std::chrono_literals;
+  constexpr ScreenRect saved{100, 60, 1100, 700};
+  constexpr ScreenRect full{0, 0, 1920, 1080};
+  constexpr ScreenRect moved{300, 200, 1100, 700};
+  struct Event {
+    enum { configure, state } kind;
+    ScreenRect rect;  // configure
+    bool normal;      // the state GTK knows at a configure; the new one at a state change
+    std::chrono::milliseconds at;
+  };
+  const struct {
+    const char* name;
+    std::vector<Event> events;
+    ScreenRect normal;
+  } cases[] = {
+      // The order seen under openbox: the state, then the new size.
+      {"restored maximized, un-maximized, maximized",
+       {{Event::configure, full, false, 0ms},
+        {Event::state, {}, true, 1000ms},
+        {Event::configure, saved, true, 1005ms},
+        {Event::state, {}, false, 2000ms},
+        {Event::configure, full, false, 2005ms},
+        {Event::configure, full, false, 2006ms}},
+       saved},
+      {"moved, then maximized",
+       {{Event::configure, moved, true, 0ms},
+        {Event::state, {}, false, 1000ms},
+        {Event::configure, full, false, 1005ms}},
+       moved},
+      // The other order: the new size a moment before the state says so.
+      {"size first: maximized",
+       {{Event::configure, moved, true, 0ms},
+        {Event::configure, full, true, 1000ms},
+        {Event::state, {}, false, 1010ms}},
+       moved},
+      {"size first: maximized and back",
+       {{Event::configure, full, true, 1000ms},
+        {Event::state, {}, false, 1010ms},
+        {Event::configure, moved, false, 2000ms},
+        {Event::state, {}, true, 2010ms}},
+       moved},
+      // A resize long before a maximize is the user's, not the window manager's.
+      {"resized, later maximized",
+       {{Event::configure, moved, true, 0ms},
+        {Event::configure, full, true, 1000ms},
+        {Event::state, {}, false, 3000ms}},
+       full},
+  };
+  for (const auto& c : cases) {
+    const auto start = NormalGeometry::Clock::time_point{};
+    NormalGeometry normal(saved);
+    for (const auto& event : c.events) {
+      if (event.kind == Event::configure) {
+        normal.on_configure(event.rect, event.normal, start + event.at);
+      } else {
+        normal.on_state(event.normal, start + event.at);
+      }
+    }
+    const ScreenRect& kept = normal.rect();
+    EXPECT_EQ((std::vector{kept.x, kept.y, kept.width, kept.height}),
+              (std::vector{c.normal.x, c.normal.y, c.normal.width, c.normal.height}))
+        << c.name;
+  }
 }
 
 }  // namespace

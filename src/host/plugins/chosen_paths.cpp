@@ -1,37 +1,48 @@
 #include "host/plugins/chosen_paths.h"
 
+#include <algorithm>
+
 #include "host/app.h"
+#include "host/plugins/resolved_path.h"
 
 namespace tavlora::host {
 namespace {
 
-// "a/./b" and "a/b" name the same file; relative paths name none of ours.
-std::filesystem::path key_of(const std::filesystem::path& path) {
-  return path.is_absolute() ? path.lexically_normal() : std::filesystem::path();
+void add_resolved(std::mutex& lock, std::set<std::filesystem::path>& into,
+                  const std::filesystem::path& path) {
+  auto resolved = resolve_links(path);
+  if (!resolved) return;
+  std::lock_guard guard(lock);
+  into.insert(std::move(resolved->path));
 }
 
 }  // namespace
 
-void ChosenPaths::add_saved(const std::filesystem::path& path) {
-  std::lock_guard guard(lock_);
-  if (auto key = key_of(path); !key.empty()) saved_.insert(std::move(key));
-}
+void ChosenPaths::add_saved(const std::filesystem::path& path) { add_resolved(lock_, saved_, path); }
 
 void ChosenPaths::add_opened(const std::filesystem::path& path) {
-  std::lock_guard guard(lock_);
-  if (auto key = key_of(path); !key.empty()) opened_.insert(std::move(key));
+  add_resolved(lock_, opened_, path);
 }
 
-bool ChosenPaths::may_write(const std::filesystem::path& path) const {
-  const auto key = key_of(path);
-  std::lock_guard guard(lock_);
-  return !key.empty() && saved_.contains(key);
+void ChosenPaths::add_opened_folder(const std::filesystem::path& path) {
+  add_resolved(lock_, folders_, path);
 }
 
-bool ChosenPaths::may_read(const std::filesystem::path& path) const {
-  const auto key = key_of(path);
+bool ChosenPaths::allows(const std::filesystem::path& resolved, PathUse use) const {
   std::lock_guard guard(lock_);
-  return !key.empty() && (saved_.contains(key) || opened_.contains(key));
+  const bool in_a_folder =
+      std::any_of(folders_.begin(), folders_.end(), [&](const std::filesystem::path& folder) {
+        return is_at_or_below(resolved, folder);
+      });
+  switch (use) {
+    case PathUse::read:
+      return saved_.contains(resolved) || opened_.contains(resolved) || in_a_folder;
+    case PathUse::make_folder:
+      return in_a_folder;
+    case PathUse::write:
+      return saved_.contains(resolved);
+  }
+  return false;
 }
 
 std::shared_ptr<ChosenPaths> chosen_paths(App& app) {

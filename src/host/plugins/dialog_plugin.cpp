@@ -67,7 +67,7 @@ void start_in(GtkFileChooser* chooser, const std::string& default_path, bool sav
 struct Pending {
   Resolver resolver;
   std::shared_ptr<ChosenPaths> chosen;
-  bool saving = false;
+  GtkFileChooserAction action = GTK_FILE_CHOOSER_ACTION_OPEN;
   bool multiple = false;
 };
 
@@ -81,8 +81,10 @@ void on_file_response(GtkDialog* dialog, int response, gpointer data) {
     json paths = json::array();
     for (GSList* item = files; item; item = item->next) {
       gtk::GCharPtr name(static_cast<char*>(item->data));
-      if (pending.saving) {
+      if (pending.action == GTK_FILE_CHOOSER_ACTION_SAVE) {
         pending.chosen->add_saved(name.get());
+      } else if (pending.action == GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER) {
+        pending.chosen->add_opened_folder(name.get());
       } else {
         pending.chosen->add_opened(name.get());
       }
@@ -118,7 +120,7 @@ void file_dialog(App& app, Invoke& call, bool saving) {
   start_in(chooser, text_member(options, "defaultPath"), saving);
   gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
   g_signal_connect_data(dialog, "response", G_CALLBACK(on_file_response),
-                        new Pending{std::move(call.resolver), chosen_paths(app), saving, multiple},
+                        new Pending{std::move(call.resolver), chosen_paths(app), action, multiple},
                         free_pending, GConnectFlags{});
   gtk_widget_show(dialog);
 }

@@ -1,6 +1,7 @@
-// The file-system commands granted to the page. Reads, "exists" and
-// "mkdir" reach the app's own folders and the files picked in a dialog;
-// "write_file" writes only a path the save dialog returned in this run.
+// The file-system commands granted to the page, run on the worker pool.
+// They reach only what the user picked in this run's open and save dialogs
+// (a picked folder with everything below it), never the app's own folders;
+// "write_file" writes only a path the save dialog returned.
 #pragma once
 
 #include <memory>

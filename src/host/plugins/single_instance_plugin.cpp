@@ -54,11 +54,19 @@ class SingleInstancePlugin final : public Plugin {
  private:
   [[noreturn]] void hand_over_and_exit() {
     auto args = own_arguments();
+    // The program has no options of its own, and GLib's (--help,
+    // --gapplication-service, ...) must not keep the command line from the
+    // running instance: a "--" first ends option parsing, and GLib removes
+    // it again, so the arguments arrive as they were given.
+    std::string end_of_options = "--";
     std::vector<char*> argv;
-    for (auto& arg : args) argv.push_back(arg.data());
+    for (auto& arg : args) {
+      argv.push_back(arg.data());
+      if (argv.size() == 1) argv.push_back(end_of_options.data());
+    }
     argv.push_back(nullptr);
     // Sends the arguments and the working folder, and waits for the answer.
-    g_application_run(application_.get(), static_cast<int>(args.size()), argv.data());
+    g_application_run(application_.get(), static_cast<int>(argv.size() - 1), argv.data());
     std::exit(0);
   }
 

@@ -1,10 +1,8 @@
 #include "host/plugins/window_state_file.h"
 
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
-#include "host/plugins/replace_file.h"
+#include "support/whole_file.h"
 
 namespace tavlora::host {
 
@@ -14,10 +12,9 @@ std::filesystem::path window_state_path(const std::filesystem::path& config_home
 }
 
 WindowStates load_window_states(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return {};
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  auto states = parse_window_states(text);
+  auto text = read_whole_file(file, max_window_state_file_bytes);
+  if (!text) return {};
+  auto states = parse_window_states(*text);
   return states ? std::move(*states) : WindowStates{};
 }
 
@@ -25,8 +22,9 @@ Result<void> save_window_states(const std::filesystem::path& file, const WindowS
   std::error_code error;
   std::filesystem::create_directories(file.parent_path(), error);
   if (error) return unexpected("cannot create " + file.parent_path().string() + ": " + error.message());
-  const std::string text = window_states_text(states);
-  return replace_file(file, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+  if (auto replaced = replace_whole_file(file, window_states_text(states)); !replaced)
+    return unexpected(std::move(replaced).error().text);
+  return {};
 }
 
 }  // namespace tavlora::host

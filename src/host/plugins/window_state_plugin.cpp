@@ -8,6 +8,7 @@
 #include "host/app.h"
 #include "host/gtk/window_impl.h"
 #include "host/log.h"
+#include "host/plugins/normal_geometry.h"
 #include "host/plugins/window_state_file.h"
 #include "host/plugins/window_state_restore.h"
 
@@ -20,6 +21,7 @@ struct Tracker {
   std::filesystem::path file;
   StateFlags flags = all_state_flags;
   WindowStates states;
+  std::map<std::string, NormalGeometry, std::less<>> normal;
   std::map<std::string, std::weak_ptr<detail::WindowImpl>, std::less<>> windows;
 
   void save() const {
@@ -40,18 +42,32 @@ std::vector<ScreenRect> current_monitors() {
   return monitors;
 }
 
-// Everything but visibility, which show and hide keep.
-void capture(GtkWindow* window, WindowState& state) {
+bool is_normal(GtkWindow* window) {
+  GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(window));
+  const GdkWindowState flags = surface ? gdk_window_get_state(surface) : GdkWindowState{};
+  return !(flags & (GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN));
+}
+
+ScreenRect place_and_size(GtkWindow* window) {
+  ScreenRect rect;
+  gtk_window_get_position(window, &rect.x, &rect.y);
+  gtk_window_get_size(window, &rect.width, &rect.height);
+  return rect;
+}
+
+// The flags as the window has them now and the normal place and size as
+// followed; visibility is show's and hide's.
+void capture(GtkWindow* window, const NormalGeometry& normal, WindowState& state) {
   GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(window));
   const GdkWindowState flags = surface ? gdk_window_get_state(surface) : GdkWindowState{};
   state.maximized = flags & GDK_WINDOW_STATE_MAXIMIZED;
   state.fullscreen = flags & GDK_WINDOW_STATE_FULLSCREEN;
   state.decorated = gtk_window_get_decorated(window);
-  // The normal size and place are what the window returns to.
-  if (!state.maximized && !state.fullscreen) {
-    gtk_window_get_position(window, &state.x, &state.y);
-    gtk_window_get_size(window, &state.width, &state.height);
-  }
+  const ScreenRect& rect = normal.rect();
+  state.x = rect.x;
+  state.y = rect.y;
+  state.width = rect.width;
+  state.height = rect.height;
 }
 
 void apply(GtkWindow* window, Window& handle, const RestorePlan& plan) {
@@ -78,10 +94,33 @@ struct Watch {
     const auto found = tracker->states.find(label);
     return found == tracker->states.end() ? nullptr : &found->second;
   }
+  NormalGeometry* normal() {
+    const auto found = tracker->normal.find(label);
+    return found == tracker->normal.end() ? nullptr : &found->second;
+  }
 };
 
+// Runs before GTK's own handler, which stops the signal.
 gboolean on_configure(GtkWidget* widget, GdkEvent*, gpointer data) {
-  if (auto* state = static_cast<Watch*>(data)->state()) capture(GTK_WINDOW(widget), *state);
+  auto& watch = *static_cast<Watch*>(data);
+  auto* state = watch.state();
+  auto* normal = watch.normal();
+  if (!state || !normal) return FALSE;
+  GtkWindow* window = GTK_WINDOW(widget);
+  normal->on_configure(place_and_size(window), is_normal(window), NormalGeometry::Clock::now());
+  capture(window, *normal, *state);
+  return FALSE;
+}
+
+gboolean on_state_change(GtkWidget* widget, GdkEventWindowState* event, gpointer data) {
+  auto& watch = *static_cast<Watch*>(data);
+  auto* state = watch.state();
+  auto* normal = watch.normal();
+  if (!state || !normal) return FALSE;
+  constexpr auto not_normal = GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN;
+  if (event->changed_mask & not_normal)
+    normal->on_state(!(event->new_window_state & not_normal), NormalGeometry::Clock::now());
+  capture(GTK_WINDOW(widget), *normal, *state);
   return FALSE;
 }
 
@@ -110,9 +149,9 @@ void free_watch(gpointer data, GClosure*) { delete static_cast<Watch*>(data); }
 
 void watch_window(GtkWindow* window, const Watch& watch) {
   g_signal_connect_data(window, "configure-event", G_CALLBACK(on_configure), new Watch(watch),
-                        free_watch, G_CONNECT_AFTER);
-  g_signal_connect_data(window, "window-state-event", G_CALLBACK(on_configure), new Watch(watch),
-                        free_watch, G_CONNECT_AFTER);
+                        free_watch, GConnectFlags{});
+  g_signal_connect_data(window, "window-state-event", G_CALLBACK(on_state_change),
+                        new Watch(watch), free_watch, G_CONNECT_AFTER);
   g_signal_connect_data(window, "show", G_CALLBACK(on_show), new Watch(watch), free_watch,
                         GConnectFlags{});
   g_signal_connect_data(window, "hide", G_CALLBACK(on_hide), new Watch(watch), free_watch,
@@ -144,9 +183,14 @@ class WindowStatePlugin final : public Plugin {
       saved = found->second;
     const RestorePlan plan = plan_restore(saved, tracker_->flags, current_monitors());
     WindowState& state = tracker_->states[label];
+    // The normal place and size it starts from: the saved ones, or its own.
+    ScreenRect start{state.x, state.y, state.width, state.height};
+    if (plan.record_current) start = place_and_size(window);
+    const NormalGeometry& normal =
+        tracker_->normal.insert_or_assign(label, NormalGeometry(start)).first->second;
     if (plan.record_current) {
       state = WindowState{};
-      capture(window, state);
+      capture(window, normal, state);
       state.visible = gtk_widget_get_visible(GTK_WIDGET(window));
     }
     tracker_->windows[label] = impl;
@@ -163,7 +207,7 @@ class WindowStatePlugin final : public Plugin {
       auto window = weak.lock();
       if (!window || window->destroyed) continue;
       WindowState& state = tracker_->states[label];
-      capture(window->window.get(), state);
+      capture(window->window.get(), tracker_->normal.at(label), state);
       state.visible = gtk_widget_get_visible(GTK_WIDGET(window->window.get()));
     }
     tracker_->save();

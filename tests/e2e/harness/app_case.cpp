@@ -24,6 +24,10 @@ AppCase::AppCase()
       bus_(started(SessionBus::start(home_))),
       server_(TAVLORA_E2E_REPORT_PORT, TAVLORA_E2E_SITE_DIR) {}
 
+void AppCase::start_window_manager() {
+  window_manager_.emplace(started(WindowManager::start(home_, display_)));
+}
+
 void AppCase::launch(const std::vector<std::string>& overrides) {
   auto env = session_environment(home_, display_, bus_);
   for (const auto& entry : overrides) {

@@ -31,6 +31,8 @@ class AppCase {
   AppCase(const AppCase&) = delete;
   AppCase& operator=(const AppCase&) = delete;
 
+  // Puts a window manager on the case's display; before launch.
+  void start_window_manager();
   // Starts the test program; `overrides` replace or add "NAME=value" entries
   // of its environment.
   void launch(const std::vector<std::string>& overrides = {});
@@ -55,6 +57,7 @@ class AppCase {
   VirtualDisplay display_;
   SessionBus bus_;
   ReportServer server_;
+  std::optional<WindowManager> window_manager_;
   std::optional<ChildProcess> app_;
 };
 

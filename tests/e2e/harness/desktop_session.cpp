@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <stdexcept>
+#include <thread>
 
 namespace tavlora::e2e {
 namespace {
@@ -92,6 +93,24 @@ Expected<SessionBus, std::string> SessionBus::start(const PrivateHome& home) {
                                  home, "dbus.log");
   if (!started) return unexpected(started.error());
   return SessionBus(std::move(started->first), std::move(started->second));
+}
+
+Expected<WindowManager, std::string> WindowManager::start(const PrivateHome& home,
+                                                          const VirtualDisplay& display) {
+  auto env = home.environment();
+  env.insert(env.end(), {"PATH=/usr/local/bin:/usr/bin:/bin", "DISPLAY=" + display.name()});
+  const auto log = home.path("openbox.log");
+  auto process = ChildProcess::spawn({{"openbox", "--sm-disable"}, env, log, log});
+  if (!process) return unexpected(process.error());
+  // It manages the screen once it has named itself on the root window.
+  for (auto deadline = std::chrono::steady_clock::now() + 20s;;) {
+    auto named = run_tool({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, env, home.root(), 10s);
+    if (named && named->find("window id #") != std::string::npos) break;
+    if (std::chrono::steady_clock::now() > deadline)
+      return unexpected("openbox did not start: " + read_file(log));
+    std::this_thread::sleep_for(100ms);
+  }
+  return WindowManager(std::move(*process));
 }
 
 std::vector<std::string> session_environment(const PrivateHome& home,

@@ -1,5 +1,6 @@
 // What a case gives the app instead of the user's desktop: a private home
-// with its XDG folders, an Xvfb display and a D-Bus session bus of its own.
+// with its XDG folders, an Xvfb display and a D-Bus session bus of its own,
+// and a window manager where a case asks for one.
 #pragma once
 
 #include <string>
@@ -54,6 +55,18 @@ class SessionBus {
       : daemon_(std::move(daemon)), address_(std::move(address)) {}
   ChildProcess daemon_;
   std::string address_;
+};
+
+// openbox on the display, for cases that need a window manager: one that
+// maximizes, restores and places windows as desktops do.
+class WindowManager {
+ public:
+  static Expected<WindowManager, std::string> start(const PrivateHome& home,
+                                                    const VirtualDisplay& display);
+
+ private:
+  explicit WindowManager(ChildProcess process) : process_(std::move(process)) {}
+  ChildProcess process_;
 };
 
 // Base environment shared by the app and the X tools of a case.

@@ -1,0 +1,10 @@
+// Names the calling thread as debuggers, `top -H` and /proc show it: the
+// program's own threads are told apart from those of the libraries.
+#pragma once
+
+namespace tavlora {
+
+// At most 15 characters are kept.
+void name_this_thread(const char* name);
+
+}  // namespace tavlora
