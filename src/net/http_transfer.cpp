@@ -53,13 +53,25 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
       if (t.head_complete && t.answer_is_head_only) return 0;
     } else if (line.front() == ' ' || line.front() == '\t') {
       t.response.headers.continue_last_value(trim(line));
-    } else if (auto field = split_header_line(line)) {
+    } else if (auto field = split_header_line(line); field && is_token(field->first)) {
       t.response.headers.append(field->first, std::string(field->second));
+    } else {
+      // A field whose name is no token: the response is malformed, and
+      // ending here fails the request before the head is complete.
+      return 0;
     }
   }
   return size * count;  // trailers after the body are not kept
 } catch (...) {
   return 0;
+}
+
+// libcurl sends a request again on a fresh connection when a reused one
+// ends before any answer, though the server may have read and acted on it.
+// Every attempt after the first is refused: a hop goes out at most once.
+int on_prerequest(void* user, char*, char*, int, int) noexcept {
+  auto& t = *static_cast<HttpTransfer*>(user);
+  return ++t.sends == 1 ? CURL_PREREQFUNC_OK : CURL_PREREQFUNC_ABORT;
 }
 
 std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) noexcept try {
@@ -138,6 +150,7 @@ bool framing_fits(const HttpRequest& r, const std::string* body) {
 void reset_response(HttpTransfer& t) {
   t.response = HttpResponse{};
   t.head_complete = false;
+  t.sends = 0;
 }
 
 bool prepare_hop(HttpTransfer& t, const std::optional<std::string>& cookie) {
@@ -165,6 +178,8 @@ bool prepare_hop(HttpTransfer& t, const std::optional<std::string>& cookie) {
             curl_easy_setopt(h, CURLOPT_HEADERDATA, &t) == CURLE_OK &&
             curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, on_body) == CURLE_OK &&
             curl_easy_setopt(h, CURLOPT_WRITEDATA, &t) == CURLE_OK &&
+            curl_easy_setopt(h, CURLOPT_PREREQFUNCTION, on_prerequest) == CURLE_OK &&
+            curl_easy_setopt(h, CURLOPT_PREREQDATA, &t) == CURLE_OK &&
             curl_easy_setopt(h, CURLOPT_PRIVATE, &t) == CURLE_OK;
   if (!ok) return false;
   // libcurl knows a HEAD only without a body; a HEAD with one would wait

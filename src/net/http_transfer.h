@@ -18,6 +18,7 @@ struct HttpTransfer {
   HttpResponse response;
   bool head_complete = false;  // the final status line and header fields arrived
   bool answer_is_head_only = false;  // ended by the callbacks once the head is in
+  int sends = 0;  // attempts libcurl made at the current hop
   int redirects = 0;
 };
 
