@@ -62,8 +62,8 @@ HttpClient::~HttpClient() {
   impl_->network.join();
 }
 
-void HttpClient::send(HttpRequest request, Completion done) {
-  auto t = std::make_unique<HttpTransfer>(std::move(request), std::move(done));
+void HttpClient::send(HttpRequest request, Completion done, Receive receive) {
+  auto t = std::make_unique<HttpTransfer>(std::move(request), std::move(done), receive);
   bool wake = false;
   {
     std::lock_guard lock(impl_->queue_mutex);
@@ -178,7 +178,7 @@ void HttpClient::Impl::finish_hop(CURL* easy, CURLcode code) {
     }
   }
   response.url = url;
-  response.body_failed = code != CURLE_OK && !(t->answer_is_head_only && code == CURLE_WRITE_ERROR);
+  response.body_failed = code != CURLE_OK && !(t->stops_at_head && code == CURLE_WRITE_ERROR);
   HttpResponse done = std::move(response);
   complete(std::move(t), std::move(done));
 }

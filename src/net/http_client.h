@@ -105,6 +105,14 @@ class CookieProvider {
   virtual std::optional<std::string> cookie_header(const Url& url) = 0;
 };
 
+// How much of the answer a send waits for.
+enum class Receive {
+  whole_answer,
+  // The final head: redirects are followed and every hop's cookies stored,
+  // but no body is read, and the connection is closed, never reused.
+  head,
+};
+
 class HttpClient {
  public:
   using Completion = std::function<void(Expected<HttpResponse, HttpError>)>;
@@ -117,9 +125,10 @@ class HttpClient {
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;
 
-  // Thread-safe. `done` runs once, on the network thread, after the whole
-  // body has arrived; keep it short (hand the result to an executor).
-  void send(HttpRequest request, Completion done);
+  // Thread-safe. `done` runs once, on the network thread, after what
+  // `receive` asks for has arrived; keep it short (hand the result to an
+  // executor).
+  void send(HttpRequest request, Completion done, Receive receive = Receive::whole_answer);
 
  private:
   HttpClient() = default;

@@ -50,7 +50,7 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
   } else if (!t.head_complete) {
     if (trim(line).empty()) {
       t.head_complete = t.response.status >= 200;
-      if (t.head_complete && t.answer_is_head_only) return 0;
+      if (t.head_complete && t.stops_at_head) return 0;
     } else if (line.front() == ' ' || line.front() == '\t') {
       t.response.headers.continue_last_value(trim(line));
     } else if (auto field = split_header_line(line); field && is_token(field->first)) {
@@ -184,7 +184,11 @@ bool prepare_hop(HttpTransfer& t, const std::optional<std::string>& cookie) {
   if (!ok) return false;
   // libcurl knows a HEAD only without a body; a HEAD with one would wait
   // for an answer body that never comes, so its head ends the transfer.
-  t.answer_is_head_only = body && r.method() == "HEAD";
+  t.stops_at_head = t.receive == Receive::head || (body && r.method() == "HEAD");
+  // The body left unread would be taken for the next answer on it.
+  if (t.receive == Receive::head && curl_easy_setopt(h, CURLOPT_FORBID_REUSE, 1L) != CURLE_OK) {
+    return false;
+  }
   if (body) {
     // Not copied: the body lives in the request until the hop ends.
     ok = curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body->size())) == CURLE_OK &&

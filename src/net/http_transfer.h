@@ -8,16 +8,17 @@
 namespace tavlora::net {
 
 struct HttpTransfer {
-  HttpTransfer(HttpRequest r, HttpClient::Completion d)
-      : request(std::move(r)), done(std::move(d)) {}
+  HttpTransfer(HttpRequest r, HttpClient::Completion d, Receive what)
+      : request(std::move(r)), done(std::move(d)), receive(what) {}
 
   HttpRequest request;  // as the current hop sends it
   HttpClient::Completion done;
+  Receive receive;
   CurlEasy easy;
   CurlHeaderList header_lines;
   HttpResponse response;
   bool head_complete = false;  // the final status line and header fields arrived
-  bool answer_is_head_only = false;  // ended by the callbacks once the head is in
+  bool stops_at_head = false;  // ended by the callbacks once the head is in
   int sends = 0;  // attempts libcurl made at the current hop
   int redirects = 0;
 };

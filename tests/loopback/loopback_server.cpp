@@ -313,6 +313,12 @@ void LoopbackServer::serve(int fd) {
       }
       RawResponse response = handler ? handler(request) : RawResponse::text(404, "not found");
       if (response.hang_up) break;
+      if (response.stall_body) {
+        if (send_all(fd, serialise(response, true))) {
+          while (fill()) buffer.clear();
+        }
+        break;
+      }
       if (!send_all(fd, serialise(response, request.method == "HEAD"))) break;
       bool cut_short = response.content_length && *response.content_length > response.body.size();
       if (response.close || cut_short || client_closes) break;

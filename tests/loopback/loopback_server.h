@@ -48,6 +48,8 @@ struct RawResponse {
   std::optional<std::size_t> content_length;
   bool close = false;    // close the connection after answering
   bool hang_up = false;  // close without answering at all
+  // Send the head, then no body at all until the client hangs up.
+  bool stall_body = false;
 
   static RawResponse text(std::uint16_t status, std::string body,
                           std::string content_type = "text/plain");

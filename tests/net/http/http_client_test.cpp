@@ -286,6 +286,33 @@ TEST_F(HttpClientTest, BodyCutShortAfterTheHeadIsAResponseWithFailedBody) {
   EXPECT_EQ(whole->body, "/after");
 }
 
+TEST_F(HttpClientTest, AskedForTheHeadOnlyItEndsThereAndClosesTheConnection) {
+  server.on("/moved", [](const RecordedRequest&) { return RawResponse::redirect(302, "/stalled"); });
+  server.on("/stalled", [](const RecordedRequest&) {
+    RawResponse r = RawResponse::text(200, "a body never sent");
+    r.stall_body = true;
+    return r;
+  });
+  std::promise<Outcome> promise;
+  client->send(HttpRequest("GET", url_of(server.url("/moved"))),
+               [&promise](Outcome o) { promise.set_value(std::move(o)); }, Receive::head);
+  auto future = promise.get_future();
+  if (future.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+    server.drop_connections();
+    future.wait();
+    FAIL() << "the send waited for the body";
+  }
+  Outcome outcome = future.get();
+  ASSERT_TRUE(outcome) << error_text(outcome);
+  EXPECT_EQ(outcome->status, 200);
+  EXPECT_EQ(outcome->url.href(), server.url("/stalled"));
+  EXPECT_EQ(outcome->body, "");
+  EXPECT_FALSE(outcome->body_failed);
+  // Neither connection is taken again.
+  ASSERT_TRUE(get("/next"));
+  EXPECT_EQ(server.connection_count(), 3u);
+}
+
 TEST_F(HttpClientTest, ConnectionsAreReusedAndReplacedWhenTheServerClosesThem) {
   for (int i = 0; i < 5; ++i) ASSERT_TRUE(get("/r"));
   EXPECT_EQ(server.connection_count(), 1u);
