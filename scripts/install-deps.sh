@@ -10,7 +10,7 @@ packages=(
   libcurl4-openssl-dev nlohmann-json3-dev libicu-dev libbrotli-dev libssl-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth dbus dbus-x11 x11-utils xdotool imagemagick
-  clang libclang-rt-14-dev python3
+  clang libclang-rt-14-dev python3 faketime
 )
 # Debian's npm conflicts with node builds that bring their own npm.
 command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)

@@ -1,6 +1,7 @@
 #include "net/http_transfer.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "net/http_field_rules.h"
 #include "support/ascii_case.h"
@@ -180,7 +181,11 @@ bool prepare_hop(HttpTransfer& t, const std::optional<std::string>& cookie) {
             curl_easy_setopt(h, CURLOPT_WRITEDATA, &t) == CURLE_OK &&
             curl_easy_setopt(h, CURLOPT_PREREQFUNCTION, on_prerequest) == CURLE_OK &&
             curl_easy_setopt(h, CURLOPT_PREREQDATA, &t) == CURLE_OK &&
-            curl_easy_setopt(h, CURLOPT_PRIVATE, &t) == CURLE_OK;
+            curl_easy_setopt(h, CURLOPT_PRIVATE, &t) == CURLE_OK &&
+            // Connecting, TLS handshake included, has no time limit; libcurl
+            // reads 0 as its own five minutes, so its longest limit (24 days)
+            // stands for none.
+            curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, long(INT_MAX)) == CURLE_OK;
   if (!ok) return false;
   // libcurl knows a HEAD only without a body; a HEAD with one would wait
   // for an answer body that never comes, so its head ends the transfer.
