@@ -27,7 +27,7 @@ struct HttpClient::Impl {
   bool stopping = false;
 
   std::unordered_map<CURL*, std::unique_ptr<HttpTransfer>> in_flight;
-  std::vector<CurlEasy> idle_handles;  // reset and reused, cheaper than new ones
+  std::vector<CurlEasy> idle_handles;  // kept for the next requests
 
   void run();
   void take_queued();
@@ -121,7 +121,7 @@ void HttpClient::Impl::start(std::unique_ptr<HttpTransfer> t) {
     return;
   }
   if (idle_handles.empty()) {
-    t->easy.reset(curl_easy_init());
+    t->easy = new_transfer_handle();
   } else {
     t->easy = std::move(idle_handles.back());
     idle_handles.pop_back();
@@ -135,7 +135,6 @@ void HttpClient::Impl::start(std::unique_ptr<HttpTransfer> t) {
 }
 
 bool HttpClient::Impl::start_hop(HttpTransfer& t) {
-  curl_easy_reset(t.easy.get());
   reset_response(t);
   std::optional<std::string> cookie;
   if (cookies) cookie = cookies->cookie_header(t.request.url());

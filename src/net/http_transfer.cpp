@@ -168,41 +168,53 @@ bool prepare_hop(HttpTransfer& t, const std::optional<std::string>& cookie) {
   if (!body && sends_content(r.method())) body = &kEmpty;
   if (!framing_fits(r, body) || !build_header_lines(t, cookie, body != nullptr)) return false;
 
+  // libcurl knows a HEAD only without a body; a HEAD with one would wait
+  // for an answer body that never comes, so its head ends the transfer.
+  t.stops_at_head = t.receive == Receive::head || (body && r.method() == "HEAD");
+  // The handle may come from a request of another kind: every setting that
+  // differs between hops is made on every hop.
   bool ok = curl_easy_setopt(h, CURLOPT_URL, target.c_str()) == CURLE_OK &&
-            curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
+            curl_easy_setopt(h, CURLOPT_HTTPHEADER, t.header_lines.get()) == CURLE_OK &&
+            curl_easy_setopt(h, CURLOPT_HEADERDATA, &t) == CURLE_OK &&
+            curl_easy_setopt(h, CURLOPT_WRITEDATA, &t) == CURLE_OK &&
+            curl_easy_setopt(h, CURLOPT_PREREQDATA, &t) == CURLE_OK &&
+            curl_easy_setopt(h, CURLOPT_PRIVATE, &t) == CURLE_OK &&
+            // The body left unread would be taken for the next answer on it.
+            curl_easy_setopt(h, CURLOPT_FORBID_REUSE, long(t.receive == Receive::head)) ==
+                CURLE_OK;
+  if (!ok) return false;
+  if (body) {
+    // Not copied: the body lives in the request until the hop ends.
+    ok = curl_easy_setopt(h, CURLOPT_NOBODY, 0L) == CURLE_OK &&
+         curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body->size())) == CURLE_OK &&
+         curl_easy_setopt(h, CURLOPT_POSTFIELDS, body->data()) == CURLE_OK;
+  } else {
+    // Clearing the body makes it a POST; the last setting decides.
+    ok = curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(-1)) == CURLE_OK &&
+         curl_easy_setopt(h, CURLOPT_POSTFIELDS, nullptr) == CURLE_OK &&
+         (r.method() == "HEAD" ? curl_easy_setopt(h, CURLOPT_NOBODY, 1L)
+                               : curl_easy_setopt(h, CURLOPT_HTTPGET, 1L)) == CURLE_OK;
+  }
+  // Sent with its exact spelling, whatever libcurl would pick.
+  return ok && curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, r.method().c_str()) == CURLE_OK;
+}
+
+CurlEasy new_transfer_handle() {
+  CurlEasy easy(curl_easy_init());
+  CURL* h = easy.get();
+  bool ok = h && curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
             curl_easy_setopt(h, CURLOPT_PATH_AS_IS, 1L) == CURLE_OK &&
             curl_easy_setopt(h, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_2TLS)) == CURLE_OK &&
             curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
             curl_easy_setopt(h, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L) == CURLE_OK &&
-            curl_easy_setopt(h, CURLOPT_HTTPHEADER, t.header_lines.get()) == CURLE_OK &&
             curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, on_header) == CURLE_OK &&
-            curl_easy_setopt(h, CURLOPT_HEADERDATA, &t) == CURLE_OK &&
             curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, on_body) == CURLE_OK &&
-            curl_easy_setopt(h, CURLOPT_WRITEDATA, &t) == CURLE_OK &&
             curl_easy_setopt(h, CURLOPT_PREREQFUNCTION, on_prerequest) == CURLE_OK &&
-            curl_easy_setopt(h, CURLOPT_PREREQDATA, &t) == CURLE_OK &&
-            curl_easy_setopt(h, CURLOPT_PRIVATE, &t) == CURLE_OK &&
             // Connecting, TLS handshake included, has no time limit; libcurl
             // reads 0 as its own five minutes, so its longest limit (24 days)
             // stands for none.
             curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, long(INT_MAX)) == CURLE_OK;
-  if (!ok) return false;
-  // libcurl knows a HEAD only without a body; a HEAD with one would wait
-  // for an answer body that never comes, so its head ends the transfer.
-  t.stops_at_head = t.receive == Receive::head || (body && r.method() == "HEAD");
-  // The body left unread would be taken for the next answer on it.
-  if (t.receive == Receive::head && curl_easy_setopt(h, CURLOPT_FORBID_REUSE, 1L) != CURLE_OK) {
-    return false;
-  }
-  if (body) {
-    // Not copied: the body lives in the request until the hop ends.
-    ok = curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body->size())) == CURLE_OK &&
-         curl_easy_setopt(h, CURLOPT_POSTFIELDS, body->data()) == CURLE_OK;
-  } else if (r.method() == "HEAD") {
-    ok = curl_easy_setopt(h, CURLOPT_NOBODY, 1L) == CURLE_OK;
-  }
-  // Sent with its exact spelling, whatever libcurl would pick.
-  return ok && curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, r.method().c_str()) == CURLE_OK;
+  return ok ? std::move(easy) : CurlEasy();
 }
 
 }  // namespace tavlora::net

@@ -23,8 +23,13 @@ struct HttpTransfer {
   int redirects = 0;
 };
 
-// Sets up `t.easy` (already reset) for the current hop, with `cookie` as the
-// Cookie header. False when libcurl refused a setting.
+// A handle with the settings every hop shares; null when libcurl could not
+// make or set one up. Handles are kept for later requests: setting up a new
+// one, or resetting one, costs more than the hop's own settings.
+CurlEasy new_transfer_handle();
+
+// Sets up `t.easy` for the current hop, with `cookie` as the Cookie header.
+// False when libcurl refused a setting.
 bool prepare_hop(HttpTransfer& t, const std::optional<std::string>& cookie);
 
 // Starts receiving a new hop: an empty response.
