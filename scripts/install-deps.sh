@@ -9,7 +9,7 @@ packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev
   libcurl4-openssl-dev nlohmann-json3-dev libicu-dev libbrotli-dev libssl-dev libpng-dev
   libgtest-dev libbenchmark-dev
-  xvfb xauth dbus dbus-x11 x11-utils xdotool imagemagick openbox
+  xvfb xauth dbus dbus-x11 x11-utils xdotool imagemagick openbox faketime
   # the tests compile the Windows resources and validate the desktop files
   binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev desktop-file-utils appstream
   clang libclang-rt-14-dev python3

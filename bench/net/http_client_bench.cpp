@@ -1,5 +1,8 @@
 // The client against bare libcurl on one loopback server: latency of small
 // sequential GETs over a reused connection, and throughput at 256 in flight.
+// The latency floor of a client whose transfers run on a network thread of
+// their own is bare libcurl on such a thread: the same two hand-offs per
+// request (to the network thread and back), none of the client's work.
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -7,6 +10,7 @@
 #include <future>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "loopback_server.h"
@@ -120,6 +124,80 @@ struct BareEasy {
   std::string body;
 };
 
+// Bare libcurl multi on a thread of its own, woken the way the client's is;
+// each request waits for its answer on the calling thread.
+class BareOnNetworkThread {
+ public:
+  explicit BareOnNetworkThread(const std::string& url)
+      : multi_(curl_multi_init()), easy_(curl_easy_init()) {
+    curl_easy_setopt(easy_.get(), CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy_.get(), CURLOPT_WRITEFUNCTION, keep_body);
+    curl_easy_setopt(easy_.get(), CURLOPT_WRITEDATA, &body_);
+    network_ = std::thread([this] { run(); });
+  }
+  ~BareOnNetworkThread() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    curl_multi_wakeup(multi_.get());
+    network_.join();
+  }
+  double run(int requests) {
+    auto start = Clock::now();
+    for (int i = 0; i < requests; ++i) {
+      std::promise<void> answered;
+      {
+        std::lock_guard lock(mutex_);
+        answered_ = &answered;
+      }
+      curl_multi_wakeup(multi_.get());
+      answered.get_future().wait();
+    }
+    return seconds_since(start) / requests;
+  }
+
+ private:
+  void run() {
+    for (;;) {
+      {
+        std::lock_guard lock(mutex_);
+        if (stopping_) break;
+        if (answered_ && !in_flight_) {
+          body_.clear();
+          curl_multi_add_handle(multi_.get(), easy_.get());
+          in_flight_ = true;
+        }
+      }
+      int running = 0;
+      curl_multi_perform(multi_.get(), &running);
+      int left = 0;
+      while (CURLMsg* msg = curl_multi_info_read(multi_.get(), &left)) {
+        if (msg->msg != CURLMSG_DONE) continue;
+        curl_multi_remove_handle(multi_.get(), easy_.get());
+        std::promise<void>* answered;
+        {
+          std::lock_guard lock(mutex_);
+          answered = std::exchange(answered_, nullptr);
+          in_flight_ = false;
+        }
+        answered->set_value();
+      }
+      curl_multi_poll(multi_.get(), nullptr, 0, 60'000, nullptr);
+    }
+    if (in_flight_) curl_multi_remove_handle(multi_.get(), easy_.get());
+  }
+
+  CurlMulti multi_;
+  CurlEasy easy_;
+  std::string body_;
+  std::mutex mutex_;
+  std::promise<void>* answered_ = nullptr;  // the request asked for, until answered
+  bool in_flight_ = false;                  // only the network thread touches it
+  bool stopping_ = false;
+  std::thread network_;
+};
+
 double bare_multi_run(const std::string& url, int requests, int window) {
   CurlMulti multi(curl_multi_init());
   std::vector<CurlEasy> handles;
@@ -172,21 +250,32 @@ int main() {
   Url url = std::move(Url::parse(url_text).value());
   auto client = std::move(HttpClient::create(nullptr).value());
   BareEasy bare(url_text);
+  BareOnNetworkThread floor(url_text);
 
-  // Warm up: connections open on both sides.
+  // Warm up: connections open on every side.
   client_run(*client, url, 10, 1);
   bare.run(10);
+  floor.run(10);
 
-  std::vector<double> ours, theirs;
+  std::vector<double> ours, theirs, floors;
   for (int i = 0; i < kRuns; ++i) {
     ours.push_back(client_latency(*client, url, kLatencyRequests));
     theirs.push_back(bare.run(kLatencyRequests));
+    floors.push_back(floor.run(kLatencyRequests));
   }
   double ours_latency = median(ours), bare_latency = median(theirs);
+  double floor_latency = median(floors);
   std::printf("small GET latency, reused connection (median of %d runs of %d):\n", kRuns,
               kLatencyRequests);
-  std::printf("  client %.1f us, bare libcurl easy %.1f us, ratio %.2f (target <= 1.30)\n",
-              ours_latency * 1e6, bare_latency * 1e6, ours_latency / bare_latency);
+  std::printf("  client %.1f us, bare libcurl easy %.1f us, ratio %.2f\n", ours_latency * 1e6,
+              bare_latency * 1e6, ours_latency / bare_latency);
+  std::printf("  floor: bare libcurl on a network thread %.1f us, %.2f x bare easy; "
+              "client %.2f x floor\n",
+              floor_latency * 1e6, floor_latency / bare_latency, ours_latency / floor_latency);
+  std::printf("goal | HTTP client alone, small GET, vs bare libcurl easy | %.1f us vs %.1f us "
+              "(floor %.2f\u00d7) | \u2264 1.3\u00d7 | %.2f\u00d7\n",
+              ours_latency * 1e6, bare_latency * 1e6, floor_latency / bare_latency,
+              ours_latency / bare_latency);
 
   ours.clear();
   theirs.clear();

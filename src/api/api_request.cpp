@@ -81,12 +81,14 @@ DetachedTask run_api_request(std::shared_ptr<ApiState> state, ApiRequest req, Ex
     if (state_changing) {
       token = state->cookie_jar->find_csrf_token(target->url);
       if (!token) {
-        // The preflight only exists to make the server set its cookie: its
-        // outcome and a failed save after it are dropped.
+        // The preflight only exists to make the server set its cookie: it
+        // ends at the answer's head, its outcome and a failed save after it
+        // are dropped.
         if (auto preflight_url = build_request_url(*state, csrf_preflight_path)) {
           net::HttpRequest preflight("GET", std::move(*preflight_url));
           append_headers(preflight, req.headers);
-          (void)co_await SendRequest(*state->client, std::move(preflight), executor);
+          (void)co_await SendRequest(*state->client, std::move(preflight), executor,
+                                     net::Receive::head);
           (void)save_cookies(*state->cookie_jar, state->cookie_file);
         }
         token = state->cookie_jar->find_csrf_token(target->url);

@@ -38,21 +38,25 @@ class ResumeOn {
 };
 
 // Sends a request and continues on a worker of `executor` once the client
-// has the whole answer (or its error).
+// has the whole answer, or just its head (or its error).
 class SendRequest {
  public:
   using Outcome = Expected<net::HttpResponse, net::HttpError>;
 
-  SendRequest(net::HttpClient& client, net::HttpRequest request, Executor& executor)
-      : client_(client), request_(std::move(request)), executor_(executor) {}
+  SendRequest(net::HttpClient& client, net::HttpRequest request, Executor& executor,
+              net::Receive receive = net::Receive::whole_answer)
+      : client_(client), request_(std::move(request)), executor_(executor), receive_(receive) {}
   bool await_ready() const noexcept { return false; }
   void await_suspend(std::coroutine_handle<> call) {
     // The completion may run before send() returns: nothing of this frame is
     // touched after the send.
-    client_.send(std::move(request_), [this, call](Outcome outcome) {
-      outcome_.emplace(std::move(outcome));
-      executor_.post([call] { call.resume(); });
-    });
+    client_.send(
+        std::move(request_),
+        [this, call](Outcome outcome) {
+          outcome_.emplace(std::move(outcome));
+          executor_.post([call] { call.resume(); });
+        },
+        receive_);
   }
   Outcome await_resume() { return std::move(*outcome_); }
 
@@ -60,6 +64,7 @@ class SendRequest {
   net::HttpClient& client_;
   net::HttpRequest request_;
   Executor& executor_;
+  net::Receive receive_;
   std::optional<Outcome> outcome_;
 };
 

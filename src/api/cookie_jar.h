@@ -10,7 +10,7 @@
 #include <string>
 
 #include "api/cookie_store.h"
-#include "net/http_client.h"
+#include "net/cookie_provider.h"
 #include "net/url.h"
 
 namespace tavlora::api {

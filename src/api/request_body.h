@@ -3,7 +3,7 @@
 
 #include "api/multipart_form.h"
 #include "api/request_record.h"
-#include "net/http_client.h"
+#include "net/http_request.h"
 #include "support/expected.h"
 
 namespace tavlora::api {

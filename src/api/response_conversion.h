@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "api/query_pairs.h"
-#include "net/http_client.h"
+#include "net/http_response.h"
 
 namespace tavlora::api {
 

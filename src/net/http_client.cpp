@@ -28,7 +28,7 @@ struct HttpClient::Impl {
   bool stopping = false;
 
   std::unordered_map<CURL*, std::unique_ptr<HttpTransfer>> in_flight;
-  std::vector<CurlEasy> idle_handles;  // reset and reused, cheaper than new ones
+  std::vector<CurlEasy> idle_handles;  // kept for the next requests
 
   void run();
   void take_queued();
@@ -66,8 +66,8 @@ HttpClient::~HttpClient() {
   impl_->network.join();
 }
 
-void HttpClient::send(HttpRequest request, Completion done) {
-  auto t = std::make_unique<HttpTransfer>(std::move(request), std::move(done));
+void HttpClient::send(HttpRequest request, Completion done, Receive receive) {
+  auto t = std::make_unique<HttpTransfer>(std::move(request), std::move(done), receive);
   bool wake = false;
   {
     std::lock_guard lock(impl_->queue_mutex);
@@ -125,7 +125,7 @@ void HttpClient::Impl::start(std::unique_ptr<HttpTransfer> t) {
     return;
   }
   if (idle_handles.empty()) {
-    t->easy.reset(curl_easy_init());
+    t->easy = new_transfer_handle();
   } else {
     t->easy = std::move(idle_handles.back());
     idle_handles.pop_back();
@@ -139,7 +139,6 @@ void HttpClient::Impl::start(std::unique_ptr<HttpTransfer> t) {
 }
 
 bool HttpClient::Impl::start_hop(HttpTransfer& t) {
-  curl_easy_reset(t.easy.get());
   reset_response(t);
   std::optional<std::string> cookie;
   if (cookies) cookie = cookies->cookie_header(t.request.url());
@@ -182,7 +181,7 @@ void HttpClient::Impl::finish_hop(CURL* easy, CURLcode code) {
     }
   }
   response.url = url;
-  response.body_failed = code != CURLE_OK && !(t->answer_is_head_only && code == CURLE_WRITE_ERROR);
+  response.body_failed = code != CURLE_OK && !(t->stops_at_head && code == CURLE_WRITE_ERROR);
   HttpResponse done = std::move(response);
   complete(std::move(t), std::move(done));
 }

@@ -3,7 +3,8 @@
 
 #include <cstdint>
 
-#include "net/http_client.h"
+#include "net/http_request.h"
+#include "net/url.h"
 
 namespace tavlora::net {
 

@@ -1,6 +1,7 @@
 #include "net/http_transfer.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "net/http_field_rules.h"
 #include "support/ascii_case.h"
@@ -50,16 +51,28 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
   } else if (!t.head_complete) {
     if (trim(line).empty()) {
       t.head_complete = t.response.status >= 200;
-      if (t.head_complete && t.answer_is_head_only) return 0;
+      if (t.head_complete && t.stops_at_head) return 0;
     } else if (line.front() == ' ' || line.front() == '\t') {
       t.response.headers.continue_last_value(trim(line));
-    } else if (auto field = split_header_line(line)) {
+    } else if (auto field = split_header_line(line); field && is_token(field->first)) {
       t.response.headers.append(field->first, std::string(field->second));
+    } else {
+      // A field whose name is no token: the response is malformed, and
+      // ending here fails the request before the head is complete.
+      return 0;
     }
   }
   return size * count;  // trailers after the body are not kept
 } catch (...) {
   return 0;
+}
+
+// libcurl sends a request again on a fresh connection when a reused one
+// ends before any answer, though the server may have read and acted on it.
+// Every attempt after the first is refused: a hop goes out at most once.
+int on_prerequest(void* user, char*, char*, int, int) noexcept {
+  auto& t = *static_cast<HttpTransfer*>(user);
+  return ++t.sends == 1 ? CURL_PREREQFUNC_OK : CURL_PREREQFUNC_ABORT;
 }
 
 std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) noexcept try {
@@ -138,6 +151,7 @@ bool framing_fits(const HttpRequest& r, const std::string* body) {
 void reset_response(HttpTransfer& t) {
   t.response = HttpResponse{};
   t.head_complete = false;
+  t.sends = 0;
 }
 
 bool prepare_hop(HttpTransfer& t, const std::optional<std::string>& cookie) {
@@ -154,31 +168,53 @@ bool prepare_hop(HttpTransfer& t, const std::optional<std::string>& cookie) {
   if (!body && sends_content(r.method())) body = &kEmpty;
   if (!framing_fits(r, body) || !build_header_lines(t, cookie, body != nullptr)) return false;
 
+  // libcurl knows a HEAD only without a body; a HEAD with one would wait
+  // for an answer body that never comes, so its head ends the transfer.
+  t.stops_at_head = t.receive == Receive::head || (body && r.method() == "HEAD");
+  // The handle may come from a request of another kind: every setting that
+  // differs between hops is made on every hop.
   bool ok = curl_easy_setopt(h, CURLOPT_URL, target.c_str()) == CURLE_OK &&
-            curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
+            curl_easy_setopt(h, CURLOPT_HTTPHEADER, t.header_lines.get()) == CURLE_OK &&
+            curl_easy_setopt(h, CURLOPT_HEADERDATA, &t) == CURLE_OK &&
+            curl_easy_setopt(h, CURLOPT_WRITEDATA, &t) == CURLE_OK &&
+            curl_easy_setopt(h, CURLOPT_PREREQDATA, &t) == CURLE_OK &&
+            curl_easy_setopt(h, CURLOPT_PRIVATE, &t) == CURLE_OK &&
+            // The body left unread would be taken for the next answer on it.
+            curl_easy_setopt(h, CURLOPT_FORBID_REUSE, long(t.receive == Receive::head)) ==
+                CURLE_OK;
+  if (!ok) return false;
+  if (body) {
+    // Not copied: the body lives in the request until the hop ends.
+    ok = curl_easy_setopt(h, CURLOPT_NOBODY, 0L) == CURLE_OK &&
+         curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body->size())) == CURLE_OK &&
+         curl_easy_setopt(h, CURLOPT_POSTFIELDS, body->data()) == CURLE_OK;
+  } else {
+    // Clearing the body makes it a POST; the last setting decides.
+    ok = curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(-1)) == CURLE_OK &&
+         curl_easy_setopt(h, CURLOPT_POSTFIELDS, nullptr) == CURLE_OK &&
+         (r.method() == "HEAD" ? curl_easy_setopt(h, CURLOPT_NOBODY, 1L)
+                               : curl_easy_setopt(h, CURLOPT_HTTPGET, 1L)) == CURLE_OK;
+  }
+  // Sent with its exact spelling, whatever libcurl would pick.
+  return ok && curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, r.method().c_str()) == CURLE_OK;
+}
+
+CurlEasy new_transfer_handle() {
+  CurlEasy easy(curl_easy_init());
+  CURL* h = easy.get();
+  bool ok = h && curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
             curl_easy_setopt(h, CURLOPT_PATH_AS_IS, 1L) == CURLE_OK &&
             curl_easy_setopt(h, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_2TLS)) == CURLE_OK &&
             curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
             curl_easy_setopt(h, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L) == CURLE_OK &&
-            curl_easy_setopt(h, CURLOPT_HTTPHEADER, t.header_lines.get()) == CURLE_OK &&
             curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, on_header) == CURLE_OK &&
-            curl_easy_setopt(h, CURLOPT_HEADERDATA, &t) == CURLE_OK &&
             curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, on_body) == CURLE_OK &&
-            curl_easy_setopt(h, CURLOPT_WRITEDATA, &t) == CURLE_OK &&
-            curl_easy_setopt(h, CURLOPT_PRIVATE, &t) == CURLE_OK;
-  if (!ok) return false;
-  // libcurl knows a HEAD only without a body; a HEAD with one would wait
-  // for an answer body that never comes, so its head ends the transfer.
-  t.answer_is_head_only = body && r.method() == "HEAD";
-  if (body) {
-    // Not copied: the body lives in the request until the hop ends.
-    ok = curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body->size())) == CURLE_OK &&
-         curl_easy_setopt(h, CURLOPT_POSTFIELDS, body->data()) == CURLE_OK;
-  } else if (r.method() == "HEAD") {
-    ok = curl_easy_setopt(h, CURLOPT_NOBODY, 1L) == CURLE_OK;
-  }
-  // Sent with its exact spelling, whatever libcurl would pick.
-  return ok && curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, r.method().c_str()) == CURLE_OK;
+            curl_easy_setopt(h, CURLOPT_PREREQFUNCTION, on_prerequest) == CURLE_OK &&
+            // Connecting, TLS handshake included, has no time limit; libcurl
+            // reads 0 as its own five minutes, so its longest limit (24 days)
+            // stands for none.
+            curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, long(INT_MAX)) == CURLE_OK;
+  return ok ? std::move(easy) : CurlEasy();
 }
 
 }  // namespace tavlora::net

@@ -57,6 +57,10 @@ constexpr ByteSet kQueryStops("#");
 
 Unexpected<std::string> fail(std::string_view text) { return unexpected(std::string(text)); }
 
+bool is_scheme_byte(int c) {
+  return is_ascii_alphanumeric(static_cast<char>(c)) || c == '+' || c == '-' || c == '.';
+}
+
 }  // namespace
 
 class UrlBuilder {
@@ -66,6 +70,38 @@ class UrlBuilder {
 
  private:
   using Index = std::ptrdiff_t;
+
+  // The states of the basic URL parser, one function each, named as the
+  // standard names them. Each reads the code point `c` at `p_` (kEof past
+  // the end), may move `p_` and change `state_`, and returns false when the
+  // input is no valid URL, with the reason in `failure_`.
+  bool run_state(int c);
+  bool scheme_start_state(int c);
+  bool scheme_state(int c);
+  bool no_scheme_state(int c);
+  bool special_relative_or_authority_state(int c);
+  bool path_or_authority_state(int c);
+  bool relative_state(int c);
+  bool relative_slash_state(int c);
+  bool special_authority_slashes_state(int c);
+  bool special_authority_ignore_slashes_state(int c);
+  bool authority_state(int c);
+  bool host_state(int c);  // the hostname state too
+  bool port_state(int c);
+  bool file_state(int c);
+  bool file_slash_state(int c);
+  bool file_host_state(int c);
+  bool path_start_state(int c);
+  bool path_state(int c);
+  bool opaque_path_state(int c);
+  bool query_state(int c);
+  bool fragment_state(int c);
+
+  bool fail(std::string text) {
+    failure_ = std::move(text);
+    return false;
+  }
+  bool fail(std::string_view text) { return fail(std::string(text)); }
 
   int at(Index i) const {
     return i >= 0 && static_cast<std::size_t>(i) < in_.size() ? static_cast<unsigned char>(in_[i])
@@ -97,8 +133,8 @@ class UrlBuilder {
   Result<void> set_host(std::string_view input);
   void copy_authority(const Url& from);
   void copy_query(const Url& from);
-  bool inherit_from_base(int c, State& state);
-  bool begin_query_or_fragment(int c, State& state);
+  bool inherit_from_base(int c);
+  bool begin_query_or_fragment(int c);
   void start_query();
   void start_fragment();
   void shorten_path();
@@ -110,6 +146,9 @@ class UrlBuilder {
   std::string_view in_;
   const Url* base_;
   Url url_;
+  State state_ = State::scheme_start;
+  Index p_ = 0;  // the pointer into the input
+  std::string failure_;
   bool special_ = false;
   Index buffer_start_ = 0;  // where the authority, host or port text began
   bool at_sign_seen_ = false;
@@ -183,20 +222,20 @@ void UrlBuilder::copy_query(const Url& from) {
 
 // Takes the base's host, path and query, as a reference without a path of
 // its own does; false when `c` begins such a path.
-bool UrlBuilder::inherit_from_base(int c, State& state) {
+bool UrlBuilder::inherit_from_base(int c) {
   copy_authority(*base_);
   out() += base_->path();
   if (c == '#' || c == kEof) copy_query(*base_);
-  return begin_query_or_fragment(c, state) || c == kEof;
+  return begin_query_or_fragment(c) || c == kEof;
 }
 
-bool UrlBuilder::begin_query_or_fragment(int c, State& state) {
+bool UrlBuilder::begin_query_or_fragment(int c) {
   if (c == '?') {
     start_query();
-    state = State::query;
+    state_ = State::query;
   } else if (c == '#') {
     start_fragment();
-    state = State::fragment;
+    state_ = State::fragment;
   } else {
     return false;
   }
@@ -257,317 +296,384 @@ void UrlBuilder::finish() {
 Result<Url> UrlBuilder::run() {
   out().reserve(in_.size() + 8);
   const Index n = static_cast<Index>(in_.size());
-  State state = State::scheme_start;
-  for (Index p = 0;; ++p) {
-    const int c = at(p);
-    switch (state) {
-      case State::scheme_start:
-        if (c != kEof && is_ascii_alpha(static_cast<char>(c))) {
-          out() += ascii_lower(static_cast<char>(c));
-          state = State::scheme;
-        } else {
-          state = State::no_scheme;
-          --p;
-        }
-        break;
-
-      case State::scheme:
-        if (c != kEof &&
-            (is_ascii_alphanumeric(static_cast<char>(c)) || c == '+' || c == '-' || c == '.')) {
-          out() += ascii_lower(static_cast<char>(c));
-        } else if (c == ':') {
-          end_scheme();
-          if (scheme() == "file") {
-            state = State::file;
-          } else if (special_ && base_ && base_->scheme() == scheme()) {
-            state = State::special_relative_or_authority;
-          } else if (special_) {
-            state = State::special_authority_slashes;
-          } else if (at(p + 1) == '/') {
-            state = State::path_or_authority;
-            ++p;
-          } else {
-            url_.opaque_path_ = true;
-            state = State::opaque_path;
-          }
-        } else {
-          out().clear();
-          state = State::no_scheme;
-          p = -1;
-        }
-        break;
-
-      case State::no_scheme:
-        if (!base_) return fail(kRelativeWithoutBase);
-        if (base_->opaque_path_) {
-          if (c != '#') return fail(kRelativeWithOpaqueBase);
-          std::uint32_t end = base_->fragment_start_ != Url::kNone
-                                  ? base_->fragment_start_
-                                  : static_cast<std::uint32_t>(base_->href_.size());
-          url_ = *base_;
-          out().resize(end);
-          url_.fragment_start_ = Url::kNone;
-          special_ = base_->is_special();
-          start_fragment();
-          state = State::fragment;
-        } else {
-          state = base_->scheme() == "file" ? State::file : State::relative;
-          --p;
-        }
-        break;
-
-      case State::special_relative_or_authority:
-        if (c == '/' && at(p + 1) == '/') {
-          state = State::special_authority_ignore_slashes;
-          ++p;
-        } else {
-          state = State::relative;
-          --p;
-        }
-        break;
-
-      case State::path_or_authority:
-        if (c == '/') {
-          state = State::authority;
-          buffer_start_ = p + 1;
-        } else {
-          state = State::path;
-          --p;
-        }
-        break;
-
-      case State::relative:
-        if (out().empty()) set_scheme(base_->scheme());
-        if (c == '/' || (special_ && c == '\\')) {
-          state = State::relative_slash;
-        } else {
-          if (!inherit_from_base(c, state)) {
-            shorten_path();
-            state = State::path;
-            --p;
-          }
-        }
-        break;
-
-      case State::relative_slash:
-        if (special_ && (c == '/' || c == '\\')) {
-          state = State::special_authority_ignore_slashes;
-        } else if (c == '/') {
-          state = State::authority;
-          buffer_start_ = p + 1;
-        } else {
-          copy_authority(*base_);
-          state = State::path;
-          --p;
-        }
-        break;
-
-      case State::special_authority_slashes:
-        state = State::special_authority_ignore_slashes;
-        if (c == '/' && at(p + 1) == '/') {
-          ++p;
-        } else {
-          --p;
-        }
-        break;
-
-      case State::special_authority_ignore_slashes:
-        if (c != '/' && c != '\\') {
-          state = State::authority;
-          buffer_start_ = p;
-          --p;
-        }
-        break;
-
-      case State::authority:
-        if (c == '@') {
-          if (at_sign_seen_) (password_token_seen_ ? password_ : username_) += "%40";
-          at_sign_seen_ = true;
-          for (char ch : in_.substr(buffer_start_, p - buffer_start_)) {
-            if (ch == ':' && !password_token_seen_) {
-              password_token_seen_ = true;
-              continue;
-            }
-            append_percent_encoded(password_token_seen_ ? password_ : username_,
-                                   static_cast<unsigned char>(ch), userinfo_set);
-          }
-          buffer_start_ = p + 1;
-        } else if (c == kEof || c == '/' || c == '?' || c == '#' || (special_ && c == '\\')) {
-          if (at_sign_seen_ && p == buffer_start_) return fail(kEmptyHost);
-          p = buffer_start_ - 1;
-          state = State::host;
-        } else {
-          p = find_any(p + 1, special_ ? kSpecialAuthorityStops : kAuthorityStops) - 1;
-        }
-        break;
-
-      case State::host:
-        if (c == ':' && !inside_brackets_) {
-          if (p == buffer_start_) return fail(kEmptyHost);
-          if (auto set = set_host(buffer(p)); !set) return unexpected(std::move(set.error()));
-          buffer_start_ = p + 1;
-          state = State::port;
-        } else if (c == kEof || c == '/' || c == '?' || c == '#' || (special_ && c == '\\')) {
-          if (special_ && p == buffer_start_) return fail(kEmptyHost);
-          if (auto set = set_host(buffer(p)); !set) return unexpected(std::move(set.error()));
-          state = State::path_start;
-          --p;
-        } else if (c == '[') {
-          inside_brackets_ = true;
-        } else if (c == ']') {
-          inside_brackets_ = false;
-        } else {
-          p = find_any(p + 1, special_ ? kSpecialHostStops : kHostStops) - 1;
-        }
-        break;
-
-      case State::port:
-        if (c != kEof && is_ascii_digit(static_cast<char>(c))) {
-          // digits accumulate in the buffer
-        } else if (c == kEof || c == '/' || c == '?' || c == '#' || (special_ && c == '\\')) {
-          if (p != buffer_start_) {
-            unsigned long value = 0;
-            for (char d : in_.substr(buffer_start_, p - buffer_start_)) {
-              value = value * 10 + static_cast<unsigned>(d - '0');
-              if (value > 65535) return fail(kInvalidPort);
-            }
-            if (value != default_port(scheme())) {
-              url_.port_ = static_cast<std::uint16_t>(value);
-              out() += ':';
-              out() += std::to_string(value);
-              url_.path_start_ = size();
-            }
-          }
-          state = State::path_start;
-          --p;
-        } else {
-          return fail(kInvalidPort);
-        }
-        break;
-
-      case State::file:
-        if (out().empty()) set_scheme("file");
-        begin_authority();
-        end_host(HostKind::empty);
-        if (c == '/' || c == '\\') {
-          state = State::file_slash;
-        } else if (base_ && base_->scheme() == "file") {
-          if (!inherit_from_base(c, state)) {
-            if (!starts_with_windows_drive_letter(rest(p))) {
-              shorten_path();
-            } else {
-              out().resize(url_.path_start_);
-            }
-            state = State::path;
-            --p;
-          }
-        } else {
-          state = State::path;
-          --p;
-        }
-        break;
-
-      case State::file_slash:
-        if (c == '/' || c == '\\') {
-          state = State::file_host;
-          buffer_start_ = p + 1;
-        } else {
-          if (base_ && base_->scheme() == "file") {
-            copy_authority(*base_);
-            std::string_view base_path = base_->path();
-            std::string_view first =
-                base_path.empty() ? base_path : base_path.substr(1, base_path.find('/', 1) - 1);
-            if (!starts_with_windows_drive_letter(rest(p)) &&
-                is_normalized_windows_drive_letter(first)) {
-              out() += '/';
-              out() += first;
-            }
-          }
-          state = State::path;
-          --p;
-        }
-        break;
-
-      case State::file_host:
-        if (c == kEof || c == '/' || c == '\\' || c == '?' || c == '#') {
-          std::string_view text = buffer(p);
-          --p;
-          if (is_windows_drive_letter(text)) {
-            // The drive letter was no host: it starts the path.
-            begin_segment();
-            out() += text;
-            state = State::path;
-          } else if (text.empty()) {
-            state = State::path_start;
-          } else {
-            if (auto set = set_host(text); !set) return unexpected(std::move(set.error()));
-            if (host() == "localhost") {
-              out().resize(url_.host_start_);
-              end_host(HostKind::empty);
-            }
-            state = State::path_start;
-          }
-        }
-        break;
-
-      case State::path_start:
-        if (special_) {
-          state = State::path;
-          if (c != '/' && c != '\\') --p;
-        } else if (!begin_query_or_fragment(c, state) && c != kEof) {
-          state = State::path;
-          if (c != '/') --p;
-        }
-        break;
-
-      case State::path:
-        if (!segment_start_) begin_segment();
-        if (c == kEof || c == '/' || (special_ && c == '\\') || c == '?' || c == '#') {
-          end_segment(c);
-          begin_query_or_fragment(c, state);
-        } else {
-          p += append_percent_encoded_until(out(), rest(p),
-                                            special_ ? kSpecialPathStops : kPathStops, path_set);
-          --p;
-        }
-        break;
-
-      case State::opaque_path:
-        if (begin_query_or_fragment(c, state)) {
-          // the path is complete
-        } else if (c == ' ') {
-          // A space right before "?" or "#" would be lost to trimming once
-          // the query or fragment is gone.
-          int next = at(p + 1);
-          out() += (next == '?' || next == '#') ? "%20" : " ";
-        } else if (c != kEof) {
-          p += append_percent_encoded_until(out(), rest(p), kOpaquePathStops, c0_control_set);
-          --p;
-        }
-        break;
-
-      case State::query:
-        if (c == '#') {
-          start_fragment();
-          state = State::fragment;
-        } else if (c != kEof) {
-          p += append_percent_encoded_until(out(), rest(p), kQueryStops,
-                                            special_ ? special_query_set : query_set);
-          --p;
-        }
-        break;
-
-      case State::fragment:
-        if (c != kEof) {
-          append_percent_encoded(out(), in_.substr(p), fragment_set);
-          p = n - 1;
-        }
-        break;
-    }
-    if (p == n) break;
+  for (p_ = 0;; ++p_) {
+    if (!run_state(at(p_))) return unexpected(std::move(failure_));
+    if (p_ == n) break;
   }
   finish();
   return std::move(url_);
+}
+
+bool UrlBuilder::run_state(int c) {
+  switch (state_) {
+    case State::scheme_start:
+      return scheme_start_state(c);
+    case State::scheme:
+      return scheme_state(c);
+    case State::no_scheme:
+      return no_scheme_state(c);
+    case State::special_relative_or_authority:
+      return special_relative_or_authority_state(c);
+    case State::path_or_authority:
+      return path_or_authority_state(c);
+    case State::relative:
+      return relative_state(c);
+    case State::relative_slash:
+      return relative_slash_state(c);
+    case State::special_authority_slashes:
+      return special_authority_slashes_state(c);
+    case State::special_authority_ignore_slashes:
+      return special_authority_ignore_slashes_state(c);
+    case State::authority:
+      return authority_state(c);
+    case State::host:
+      return host_state(c);
+    case State::port:
+      return port_state(c);
+    case State::file:
+      return file_state(c);
+    case State::file_slash:
+      return file_slash_state(c);
+    case State::file_host:
+      return file_host_state(c);
+    case State::path_start:
+      return path_start_state(c);
+    case State::path:
+      return path_state(c);
+    case State::opaque_path:
+      return opaque_path_state(c);
+    case State::query:
+      return query_state(c);
+    case State::fragment:
+      return fragment_state(c);
+  }
+  return true;
+}
+
+bool UrlBuilder::scheme_start_state(int c) {
+  if (c != kEof && is_ascii_alpha(static_cast<char>(c))) {
+    out() += ascii_lower(static_cast<char>(c));
+    state_ = State::scheme;
+  } else {
+    state_ = State::no_scheme;
+    --p_;
+  }
+  return true;
+}
+
+bool UrlBuilder::scheme_state(int c) {
+  if (c != kEof && is_scheme_byte(c)) {
+    // The whole run of scheme bytes in one go.
+    Index end = p_ + 1;
+    while (end < static_cast<Index>(in_.size()) && is_scheme_byte(at(end))) ++end;
+    for (char ch : in_.substr(p_, end - p_)) out() += ascii_lower(ch);
+    p_ = end - 1;
+  } else if (c == ':') {
+    end_scheme();
+    if (scheme() == "file") {
+      state_ = State::file;
+    } else if (special_ && base_ && base_->scheme() == scheme()) {
+      state_ = State::special_relative_or_authority;
+    } else if (special_) {
+      state_ = State::special_authority_slashes;
+    } else if (at(p_ + 1) == '/') {
+      state_ = State::path_or_authority;
+      ++p_;
+    } else {
+      url_.opaque_path_ = true;
+      state_ = State::opaque_path;
+    }
+  } else {
+    // No scheme after all: start over from the first byte.
+    out().clear();
+    state_ = State::no_scheme;
+    p_ = -1;
+  }
+  return true;
+}
+
+bool UrlBuilder::no_scheme_state(int c) {
+  if (!base_) return fail(kRelativeWithoutBase);
+  if (base_->opaque_path_) {
+    if (c != '#') return fail(kRelativeWithOpaqueBase);
+    std::uint32_t end = base_->fragment_start_ != Url::kNone
+                            ? base_->fragment_start_
+                            : static_cast<std::uint32_t>(base_->href_.size());
+    url_ = *base_;
+    out().resize(end);
+    url_.fragment_start_ = Url::kNone;
+    special_ = base_->is_special();
+    start_fragment();
+    state_ = State::fragment;
+  } else {
+    state_ = base_->scheme() == "file" ? State::file : State::relative;
+    --p_;
+  }
+  return true;
+}
+
+bool UrlBuilder::special_relative_or_authority_state(int c) {
+  if (c == '/' && at(p_ + 1) == '/') {
+    state_ = State::special_authority_ignore_slashes;
+    ++p_;
+  } else {
+    state_ = State::relative;
+    --p_;
+  }
+  return true;
+}
+
+bool UrlBuilder::path_or_authority_state(int c) {
+  if (c == '/') {
+    state_ = State::authority;
+    buffer_start_ = p_ + 1;
+  } else {
+    state_ = State::path;
+    --p_;
+  }
+  return true;
+}
+
+bool UrlBuilder::relative_state(int c) {
+  if (out().empty()) set_scheme(base_->scheme());
+  if (c == '/' || (special_ && c == '\\')) {
+    state_ = State::relative_slash;
+  } else if (!inherit_from_base(c)) {
+    shorten_path();
+    state_ = State::path;
+    --p_;
+  }
+  return true;
+}
+
+bool UrlBuilder::relative_slash_state(int c) {
+  if (special_ && (c == '/' || c == '\\')) {
+    state_ = State::special_authority_ignore_slashes;
+  } else if (c == '/') {
+    state_ = State::authority;
+    buffer_start_ = p_ + 1;
+  } else {
+    copy_authority(*base_);
+    state_ = State::path;
+    --p_;
+  }
+  return true;
+}
+
+bool UrlBuilder::special_authority_slashes_state(int c) {
+  state_ = State::special_authority_ignore_slashes;
+  if (c == '/' && at(p_ + 1) == '/') {
+    ++p_;
+  } else {
+    --p_;
+  }
+  return true;
+}
+
+bool UrlBuilder::special_authority_ignore_slashes_state(int c) {
+  if (c != '/' && c != '\\') {
+    state_ = State::authority;
+    buffer_start_ = p_;
+    --p_;
+  }
+  return true;
+}
+
+bool UrlBuilder::authority_state(int c) {
+  if (c == '@') {
+    if (at_sign_seen_) (password_token_seen_ ? password_ : username_) += "%40";
+    at_sign_seen_ = true;
+    for (char ch : in_.substr(buffer_start_, p_ - buffer_start_)) {
+      if (ch == ':' && !password_token_seen_) {
+        password_token_seen_ = true;
+        continue;
+      }
+      append_percent_encoded(password_token_seen_ ? password_ : username_,
+                             static_cast<unsigned char>(ch), userinfo_set);
+    }
+    buffer_start_ = p_ + 1;
+  } else if (c == kEof || c == '/' || c == '?' || c == '#' || (special_ && c == '\\')) {
+    if (at_sign_seen_ && p_ == buffer_start_) return fail(kEmptyHost);
+    // The host is read again from where the authority's text began.
+    p_ = buffer_start_ - 1;
+    state_ = State::host;
+  } else {
+    p_ = find_any(p_ + 1, special_ ? kSpecialAuthorityStops : kAuthorityStops) - 1;
+  }
+  return true;
+}
+
+bool UrlBuilder::host_state(int c) {
+  if (c == ':' && !inside_brackets_) {
+    if (p_ == buffer_start_) return fail(kEmptyHost);
+    if (auto set = set_host(buffer(p_)); !set) return fail(std::move(set.error()));
+    buffer_start_ = p_ + 1;
+    state_ = State::port;
+  } else if (c == kEof || c == '/' || c == '?' || c == '#' || (special_ && c == '\\')) {
+    if (special_ && p_ == buffer_start_) return fail(kEmptyHost);
+    if (auto set = set_host(buffer(p_)); !set) return fail(std::move(set.error()));
+    state_ = State::path_start;
+    --p_;
+  } else if (c == '[') {
+    inside_brackets_ = true;
+  } else if (c == ']') {
+    inside_brackets_ = false;
+  } else {
+    p_ = find_any(p_ + 1, special_ ? kSpecialHostStops : kHostStops) - 1;
+  }
+  return true;
+}
+
+bool UrlBuilder::port_state(int c) {
+  if (c != kEof && is_ascii_digit(static_cast<char>(c))) {
+    // Digits accumulate in the buffer, the whole run in one go.
+    while (is_ascii_digit(static_cast<char>(at(p_ + 1)))) ++p_;
+    return true;
+  }
+  if (c != kEof && c != '/' && c != '?' && c != '#' && !(special_ && c == '\\')) {
+    return fail(kInvalidPort);
+  }
+  if (p_ != buffer_start_) {
+    unsigned long value = 0;
+    for (char d : in_.substr(buffer_start_, p_ - buffer_start_)) {
+      value = value * 10 + static_cast<unsigned>(d - '0');
+      if (value > 65535) return fail(kInvalidPort);
+    }
+    if (value != default_port(scheme())) {
+      url_.port_ = static_cast<std::uint16_t>(value);
+      out() += ':';
+      out() += std::to_string(value);
+      url_.path_start_ = size();
+    }
+  }
+  state_ = State::path_start;
+  --p_;
+  return true;
+}
+
+bool UrlBuilder::file_state(int c) {
+  if (out().empty()) set_scheme("file");
+  begin_authority();
+  end_host(HostKind::empty);
+  if (c == '/' || c == '\\') {
+    state_ = State::file_slash;
+  } else if (base_ && base_->scheme() == "file") {
+    if (!inherit_from_base(c)) {
+      if (!starts_with_windows_drive_letter(rest(p_))) {
+        shorten_path();
+      } else {
+        out().resize(url_.path_start_);
+      }
+      state_ = State::path;
+      --p_;
+    }
+  } else {
+    state_ = State::path;
+    --p_;
+  }
+  return true;
+}
+
+bool UrlBuilder::file_slash_state(int c) {
+  if (c == '/' || c == '\\') {
+    state_ = State::file_host;
+    buffer_start_ = p_ + 1;
+    return true;
+  }
+  if (base_ && base_->scheme() == "file") {
+    copy_authority(*base_);
+    std::string_view base_path = base_->path();
+    std::string_view first =
+        base_path.empty() ? base_path : base_path.substr(1, base_path.find('/', 1) - 1);
+    if (!starts_with_windows_drive_letter(rest(p_)) && is_normalized_windows_drive_letter(first)) {
+      out() += '/';
+      out() += first;
+    }
+  }
+  state_ = State::path;
+  --p_;
+  return true;
+}
+
+bool UrlBuilder::file_host_state(int c) {
+  if (c != kEof && c != '/' && c != '\\' && c != '?' && c != '#') return true;
+  std::string_view text = buffer(p_);
+  --p_;
+  if (is_windows_drive_letter(text)) {
+    // The drive letter was no host: it starts the path.
+    begin_segment();
+    out() += text;
+    state_ = State::path;
+  } else if (text.empty()) {
+    state_ = State::path_start;
+  } else {
+    if (auto set = set_host(text); !set) return fail(std::move(set.error()));
+    if (host() == "localhost") {
+      out().resize(url_.host_start_);
+      end_host(HostKind::empty);
+    }
+    state_ = State::path_start;
+  }
+  return true;
+}
+
+bool UrlBuilder::path_start_state(int c) {
+  if (special_) {
+    state_ = State::path;
+    if (c != '/' && c != '\\') --p_;
+  } else if (!begin_query_or_fragment(c) && c != kEof) {
+    state_ = State::path;
+    if (c != '/') --p_;
+  }
+  return true;
+}
+
+bool UrlBuilder::path_state(int c) {
+  if (!segment_start_) begin_segment();
+  if (c == kEof || c == '/' || (special_ && c == '\\') || c == '?' || c == '#') {
+    end_segment(c);
+    begin_query_or_fragment(c);
+  } else {
+    p_ += append_percent_encoded_until(out(), rest(p_), special_ ? kSpecialPathStops : kPathStops,
+                                       path_set);
+    --p_;
+  }
+  return true;
+}
+
+bool UrlBuilder::opaque_path_state(int c) {
+  if (begin_query_or_fragment(c)) {
+    // the path is complete
+  } else if (c == ' ') {
+    // A space right before "?" or "#" would be lost to trimming once the
+    // query or fragment is gone.
+    int next = at(p_ + 1);
+    out() += (next == '?' || next == '#') ? "%20" : " ";
+  } else if (c != kEof) {
+    p_ += append_percent_encoded_until(out(), rest(p_), kOpaquePathStops, c0_control_set);
+    --p_;
+  }
+  return true;
+}
+
+bool UrlBuilder::query_state(int c) {
+  if (c == '#') {
+    start_fragment();
+    state_ = State::fragment;
+  } else if (c != kEof) {
+    p_ += append_percent_encoded_until(out(), rest(p_), kQueryStops,
+                                       special_ ? special_query_set : query_set);
+    --p_;
+  }
+  return true;
+}
+
+bool UrlBuilder::fragment_state(int c) {
+  if (c != kEof) {
+    append_percent_encoded(out(), rest(p_), fragment_set);
+    p_ = static_cast<Index>(in_.size()) - 1;
+  }
+  return true;
 }
 
 Result<Url> Url::parse(std::string_view input, const Url* base) {

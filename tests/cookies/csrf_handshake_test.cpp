@@ -96,6 +96,34 @@ TEST_F(CsrfHandshake, ASessionTokenIsUsedButNotWritten) {
   EXPECT_EQ(testing::read_file(state->cookie_file), "[]\n");
 }
 
+TEST_F(CsrfHandshake, ThePreflightEndsAtItsHeadAndItsConnectionIsNotReused) {
+  // The head sets the token; the body never comes.
+  server.on("/api/v1/auth/csrf/", [](const RecordedRequest&) {
+    auto response = RawResponse::text(200, "{\"never\":\"sent\"}", "application/json");
+    response.header_lines.push_back("Set-Cookie: csrftoken=from-head; Path=/; Max-Age=600");
+    response.stall_body = true;
+    return response;
+  });
+  auto read = read_api_request({{"method", "POST"}, {"path", "items/"}});
+  ASSERT_TRUE(read);
+  std::promise<Result<std::string>> outcome;
+  auto future = outcome.get_future();
+  api_request(state, std::move(*read), pool,
+              [&outcome](Result<std::string> result) { outcome.set_value(std::move(result)); });
+  if (future.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+    server.drop_connections();  // lets the call end before the fixture goes
+    future.wait();
+    FAIL() << "the call waited for the preflight's body";
+  }
+  auto result = future.get();
+  ASSERT_TRUE(result) << result.error();
+  EXPECT_EQ(nlohmann::json::parse(*result)["status"], 200);
+  EXPECT_EQ(targets(), (std::vector<std::string>{"GET /api/v1/auth/csrf/", "POST /api/v1/items/"}));
+  EXPECT_EQ(server.requests().back().value("X-CSRFToken"), "from-head");
+  EXPECT_EQ(server.connection_count(), 2u);
+  EXPECT_NE(testing::read_file(state->cookie_file).find("from-head"), std::string::npos);
+}
+
 TEST_F(CsrfHandshake, APoisonedJarFindsNoTokenAndFailsTheSave) {
   hold("csrftoken=abc; Path=/", server.url("/"));
   EXPECT_ANY_THROW(state->cookie_jar->with_store([](CookieStore&) { throw 1; }));

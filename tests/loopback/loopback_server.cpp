@@ -248,6 +248,16 @@ void LoopbackServer::drop_connections() {
   for (int fd : open_fds_) ::shutdown(fd, SHUT_RDWR);
 }
 
+void LoopbackServer::keep_silent_on_other_protocols() {
+  std::lock_guard lock(mutex_);
+  silent_on_other_protocols_ = true;
+}
+
+bool LoopbackServer::silent_on_other_protocols() const {
+  std::lock_guard lock(mutex_);
+  return silent_on_other_protocols_;
+}
+
 Handler LoopbackServer::handler_for(std::string_view path) const {
   std::lock_guard lock(mutex_);
   if (auto it = handlers_.find(path); it != handlers_.end()) return it->second;
@@ -290,8 +300,14 @@ void LoopbackServer::serve(int fd) {
     std::size_t head_end;
     while ((head_end = buffer.find("\r\n\r\n")) == std::string::npos) {
       if (!fill()) goto done;
-      // Not HTTP (a TLS handshake, say): hang up as a plain server would.
-      if (!std::isalpha(static_cast<unsigned char>(buffer.front()))) goto done;
+      // Not HTTP (a TLS handshake, say): hang up as a plain server would,
+      // or say nothing until the client gives up.
+      if (!std::isalpha(static_cast<unsigned char>(buffer.front()))) {
+        if (silent_on_other_protocols()) {
+          while (fill()) buffer.clear();
+        }
+        goto done;
+      }
     }
     head_end += 4;
     {
@@ -313,6 +329,12 @@ void LoopbackServer::serve(int fd) {
       }
       RawResponse response = handler ? handler(request) : RawResponse::text(404, "not found");
       if (response.hang_up) break;
+      if (response.stall_body) {
+        if (send_all(fd, serialise(response, true))) {
+          while (fill()) buffer.clear();
+        }
+        break;
+      }
       if (!send_all(fd, serialise(response, request.method == "HEAD"))) break;
       bool cut_short = response.content_length && *response.content_length > response.body.size();
       if (response.close || cut_short || client_closes) break;

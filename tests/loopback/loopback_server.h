@@ -48,6 +48,8 @@ struct RawResponse {
   std::optional<std::size_t> content_length;
   bool close = false;    // close the connection after answering
   bool hang_up = false;  // close without answering at all
+  // Send the head, then no body at all until the client hangs up.
+  bool stall_body = false;
 
   static RawResponse text(std::uint16_t status, std::string body,
                           std::string content_type = "text/plain");
@@ -85,11 +87,15 @@ class LoopbackServer {
   std::size_t connection_count() const;
   // Closes every open connection, as a server restart would.
   void drop_connections();
+  // From now on a connection that does not speak HTTP (a TLS handshake, say)
+  // stays open and unanswered, where a plain server would hang up.
+  void keep_silent_on_other_protocols();
 
  private:
   void accept_loop();
   void serve(int fd);
   Handler handler_for(std::string_view path) const;
+  bool silent_on_other_protocols() const;
 
   int listen_fd_ = -1;
   std::uint16_t port_ = 0;
@@ -100,6 +106,7 @@ class LoopbackServer {
   std::vector<int> open_fds_;
   std::vector<std::thread> threads_;
   std::size_t connections_ = 0;
+  bool silent_on_other_protocols_ = false;
   bool stopping_ = false;
   std::thread acceptor_;
 };

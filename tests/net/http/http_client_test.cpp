@@ -215,6 +215,56 @@ TEST_F(HttpClientTest, FailuresBeforeTheHeadAreErrorsSendingRequest) {
   }
 }
 
+TEST_F(HttpClientTest, ARequestTheServerHungUpOnIsNeverSentAgain) {
+  // On a reused connection a server that reads the request and closes gives
+  // no answer; the request must not reach it a second time.
+  server.on("/once", [](const RecordedRequest&) { return RawResponse::no_answer(); });
+  for (const std::string method : {"POST", "GET"}) {
+    SCOPED_TRACE(method);
+    ASSERT_TRUE(get("/warm"));  // leaves a keep-alive connection
+    server.clear_requests();
+    HttpRequest r(method, url_of(server.url("/once")));
+    r.append_header("X-CSRFToken", "t");
+    if (method == "POST") r.set_body("{}");
+    auto outcome = fetch(*client, std::move(r));
+    EXPECT_EQ(error_text(outcome), "error sending request for url (" + server.url("/once") + ")");
+    EXPECT_EQ(server.requests_to("/once").size(), 1u);
+  }
+}
+
+TEST_F(HttpClientTest, AResponseFieldNameThatIsNoTokenIsAMalformedResponse) {
+  const std::string lines[] = {
+      "Caf\xc3\xa9: 1", "X-High\xff: 1", "Two Words: 1", "X-Spaced : 1", "X-Ctl\x01: 1",
+      ": no name", "no colon at all", "X-Quote\": 1", "X-At@: 1",
+  };
+  for (const std::string& line : lines) {
+    SCOPED_TRACE(line);
+    server.on("/bad", [line](const RecordedRequest&) {
+      RawResponse r = RawResponse::text(200, "body");
+      r.header_lines.push_back(line);
+      return r;
+    });
+    auto outcome = get("/bad");
+    EXPECT_EQ(error_text(outcome), "error sending request for url (" + server.url("/bad") + ")");
+  }
+  // A malformed answer on the way to the target is no answer either.
+  server.on("/via", [](const RecordedRequest&) {
+    RawResponse r = RawResponse::redirect(302, "/fine");
+    r.header_lines.push_back("Bad Name: 1");
+    return r;
+  });
+  EXPECT_EQ(error_text(get("/via")), "error sending request for url (" + server.url("/via") + ")");
+  // Every token byte passes.
+  server.on("/good", [](const RecordedRequest&) {
+    RawResponse r = RawResponse::text(200, "body");
+    r.header_lines.push_back("!#$%&'*+-.^_`|~09azAZ: 1");
+    return r;
+  });
+  auto good = get("/good");
+  ASSERT_TRUE(good) << error_text(good);
+  EXPECT_TRUE(good->headers.find("!#$%&'*+-.^_`|~09azaz"));
+}
+
 TEST_F(HttpClientTest, BodyCutShortAfterTheHeadIsAResponseWithFailedBody) {
   // Announced sizes no memory can hold must not bring the client down.
   for (std::size_t announced : {std::size_t{1000}, std::size_t{1} << 50, std::size_t{9'000'000'000'000'000'000u}}) {
@@ -234,6 +284,33 @@ TEST_F(HttpClientTest, BodyCutShortAfterTheHeadIsAResponseWithFailedBody) {
   ASSERT_TRUE(whole) << error_text(whole);
   EXPECT_FALSE(whole->body_failed);
   EXPECT_EQ(whole->body, "/after");
+}
+
+TEST_F(HttpClientTest, AskedForTheHeadOnlyItEndsThereAndClosesTheConnection) {
+  server.on("/moved", [](const RecordedRequest&) { return RawResponse::redirect(302, "/stalled"); });
+  server.on("/stalled", [](const RecordedRequest&) {
+    RawResponse r = RawResponse::text(200, "a body never sent");
+    r.stall_body = true;
+    return r;
+  });
+  std::promise<Outcome> promise;
+  client->send(HttpRequest("GET", url_of(server.url("/moved"))),
+               [&promise](Outcome o) { promise.set_value(std::move(o)); }, Receive::head);
+  auto future = promise.get_future();
+  if (future.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+    server.drop_connections();
+    future.wait();
+    FAIL() << "the send waited for the body";
+  }
+  Outcome outcome = future.get();
+  ASSERT_TRUE(outcome) << error_text(outcome);
+  EXPECT_EQ(outcome->status, 200);
+  EXPECT_EQ(outcome->url.href(), server.url("/stalled"));
+  EXPECT_EQ(outcome->body, "");
+  EXPECT_FALSE(outcome->body_failed);
+  // Neither connection is taken again.
+  ASSERT_TRUE(get("/next"));
+  EXPECT_EQ(server.connection_count(), 3u);
 }
 
 TEST_F(HttpClientTest, ConnectionsAreReusedAndReplacedWhenTheServerClosesThem) {

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "http_test_support.h"
-#include "net/http_client.h"
+#include "net/http_error.h"
+#include "net/http_request.h"
+#include "net/http_response.h"
 
 namespace tavlora::net {
 namespace {
