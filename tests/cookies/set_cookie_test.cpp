@@ -99,6 +99,25 @@ TEST(SetCookieReading, DateForms) {
       {"Sunday, 06 Nov 1994 08:49:37 GMT", std::nullopt},
       {"06 Nov 1994 08:49:37 GMT", std::nullopt},
       {"tomorrow", std::nullopt},
+      // Only the four forms: a day of one digit, an unpadded asctime day, a
+      // long year in the RFC 850 form, other letter case.
+      {"Sun, 6 Nov 2099 08:49:37 GMT", std::nullopt},
+      {"Sun, 6-Nov-2099 08:49:37 GMT", std::nullopt},
+      {"Sunday, 6-Nov-99 08:49:37 GMT", std::nullopt},
+      {"Sun Nov 6 08:49:37 2099", std::nullopt},
+      {"Sun Nov   6 08:49:37 2099", std::nullopt},
+      {"Sun Nov 06 08:49:37 2099", at(2099, 11, 6, 8, 49, 37)},
+      {"Sunday, 06-Nov-2099 08:49:37 GMT", std::nullopt},
+      {"Sunday, 06-Nov-9 08:49:37 GMT", std::nullopt},
+      {"Sun, 06 Nov 2099 8:49:37 GMT", std::nullopt},
+      {"Sun, 06 Nov 12099 08:49:37 GMT", std::nullopt},
+      {"sun, 06 nov 2099 08:49:37 gmt", std::nullopt},
+      {"Sun, 06 Nov 2099 08:49:37 gmt", std::nullopt},
+      {"SUNDAY, 06-Nov-99 08:49:37 GMT", std::nullopt},
+      {"Sun, 06 Nov 2099  08:49:37 GMT", std::nullopt},
+      {"Sun,06 Nov 2099 08:49:37 GMT", std::nullopt},
+      {"Sun Nov  6 08:49:37 2099 GMT", std::nullopt},
+      {"Sun, 06-Nov 2099 08:49:37 GMT", std::nullopt},
   };
   for (const Case& c : cases) {
     auto cookie = parse_set_cookie("a=b; Expires=" + std::string(c.text));
