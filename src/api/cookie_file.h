@@ -10,8 +10,9 @@
 
 namespace tavlora::api {
 
-// An empty jar when the file is absent or unreadable in both forms; fails
-// only when the file exists but cannot be opened (the system's text).
+// An empty jar when the file is absent, not a regular file, or unreadable in
+// both forms; fails only when it exists but cannot be opened, a folder
+// included (the system's text).
 Result<std::shared_ptr<CookieJar>> load_cookie_jar(const std::filesystem::path& cookie_file);
 
 // Writes every unexpired cookie that has an expiry time. Fails with

@@ -97,8 +97,10 @@ class NodeBuilder {
 
 // One JSON value with only blank, TAB, LF and CR around it.
 std::optional<JsonNode> parse_json(std::string_view text) {
-  // nlohmann skips a byte-order mark; the file must not have one.
-  if (text.starts_with("\xEF\xBB\xBF")) return std::nullopt;
+  // nlohmann skips a byte-order mark, and takes a NUL byte for the end of
+  // the text; JSON allows neither.
+  if (text.starts_with("\xEF\xBB\xBF") || text.find('\0') != std::string_view::npos)
+    return std::nullopt;
   NodeBuilder builder;
   if (!nlohmann::json::sax_parse(text, &builder)) return std::nullopt;
   return builder.take();
