@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 
 #include "api/cookie_file_format.h"
 #include "support/whole_file.h"
@@ -38,16 +39,23 @@ Result<std::shared_ptr<CookieJar>> load_cookie_jar(const std::filesystem::path& 
   return std::make_shared<CookieJar>(std::move(store));
 }
 
-Result<void> save_cookies(CookieJar& jar, const std::filesystem::path& cookie_file) {
-  Result<void> outcome;
-  bool held = jar.with_store([&](CookieStore& store) {
-    // Owner-only: the file holds the session.
-    if (auto written = replace_whole_file(cookie_file, cookie_file_text(store, utc_now()), 0600);
-        !written)
-      outcome = unexpected(written.error().reason());
+CookieFileSave save_cookie_file(CookieJar& jar, const std::filesystem::path& cookie_file) {
+  std::lock_guard in_order(jar.save_order());
+  CookieFileSave save;
+  std::string text;
+  const bool held = jar.with_store([&](CookieStore& store) {
+    save.covers = jar.changes();
+    text = cookie_file_text(store, utc_now());
   });
-  if (!held) return unexpected(std::string("cookie store lock poisoned"));
-  return outcome;
+  if (!held) {
+    save.covers = jar.changes();
+    save.outcome = unexpected(std::string("cookie store lock poisoned"));
+    return save;
+  }
+  // Owner-only: the file holds the session.
+  if (auto written = replace_whole_file(cookie_file, text, 0600); !written)
+    save.outcome = unexpected(written.error().reason());
+  return save;
 }
 
 }  // namespace tavlora::api
