@@ -61,7 +61,7 @@ Result<std::string> answer_text(net::HttpResponse response) {
 
 DetachedTask run_api_request(std::shared_ptr<ApiState> state, ApiRequest req, Executor& executor,
                              ApiRequestDone done) {
-  co_await ResumeOn(executor);
+  // Runs here until its first wait: the caller is already a worker.
   // Each call is answered exactly once, even when the answer itself throws.
   bool answered = false;
   auto answer = [&](Result<std::string> outcome) {

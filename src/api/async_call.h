@@ -27,18 +27,6 @@ struct DetachedTask {
   };
 };
 
-// Moves the coroutine onto a worker of `executor`.
-class ResumeOn {
- public:
-  explicit ResumeOn(Executor& executor) : executor_(executor) {}
-  bool await_ready() const noexcept { return false; }
-  void await_suspend(std::coroutine_handle<> call) { executor_.post([call] { call.resume(); }); }
-  void await_resume() const noexcept {}
-
- private:
-  Executor& executor_;
-};
-
 // Sends a request and continues on a worker of `executor` once the client
 // has the whole answer, or just its head (or its error).
 class SendRequest {
