@@ -1,7 +1,7 @@
 #include "api/cookie_time.h"
 
 #include <array>
-#include <cstdio>
+#include <cstring>
 
 
 namespace tavlora::api {
@@ -165,16 +165,45 @@ std::optional<UtcInstant> parse_asctime(std::string_view text) {
 
 struct Civil {
   year_month_day date;
-  int weekday;
-  long long hour, minute, second;
+  unsigned weekday;
+  int hour, minute, second;
 };
 
 Civil to_civil(UtcInstant instant) {
   auto secs = floor<seconds>(instant);
   auto days = floor<std::chrono::days>(secs);
   hh_mm_ss<seconds> time{secs - days};
-  return {year_month_day{days}, static_cast<int>(weekday{days}.c_encoding()),
-          time.hours().count(), time.minutes().count(), time.seconds().count()};
+  return {year_month_day{days}, weekday{days}.c_encoding(), static_cast<int>(time.hours().count()),
+          static_cast<int>(time.minutes().count()), static_cast<int>(time.seconds().count())};
+}
+
+// The date texts are filled into a fixed pattern and appended at once: they
+// run for every cookie of every save.
+void put_digits(char* at, int value, int width) {
+  for (int i = width - 1; i >= 0; --i, value /= 10) at[i] = static_cast<char>('0' + value % 10);
+}
+
+// "HH:MM:SS" at `at`.
+void put_time(char* at, const Civil& c) {
+  put_digits(at, c.hour, 2);
+  put_digits(at + 3, c.minute, 2);
+  put_digits(at + 6, c.second, 2);
+}
+
+// Appends `pattern` with its four-digit year at `year_at` filled in; a year
+// past four digits (only an odd file offset reaches one) is written whole.
+template <std::size_t N>
+void append_with_year(std::string& out, const char (&pattern)[N], std::size_t year_at, int year) {
+  if (year >= 0 && year <= 9999) {
+    char text[N];
+    std::memcpy(text, pattern, N);
+    put_digits(text + year_at, year, 4);
+    out.append(text, N - 1);
+    return;
+  }
+  out.append(pattern, year_at);
+  out += std::to_string(year);
+  out.append(pattern + year_at + 4, N - 1 - year_at - 4);
 }
 
 }  // namespace
@@ -189,13 +218,19 @@ std::optional<UtcInstant> parse_cookie_date(std::string_view text) {
   return std::nullopt;
 }
 
+void append_imf_fixdate(std::string& out, UtcInstant instant) {
+  const Civil c = to_civil(instant);
+  char text[] = "Www, DD Mmm YYYY HH:MM:SS GMT";
+  std::memcpy(text, kShortWeekdays[c.weekday].data(), 3);
+  put_digits(text + 5, static_cast<int>(static_cast<unsigned>(c.date.day())), 2);
+  std::memcpy(text + 8, kMonths[static_cast<unsigned>(c.date.month()) - 1].data(), 3);
+  put_time(text + 17, c);
+  append_with_year(out, text, 12, static_cast<int>(c.date.year()));
+}
+
 std::string format_imf_fixdate(UtcInstant instant) {
-  Civil c = to_civil(instant);
-  char out[64];
-  std::snprintf(out, sizeof out, "%s, %02u %s %04d %02lld:%02lld:%02lld GMT",
-                kShortWeekdays[c.weekday].data(), static_cast<unsigned>(c.date.day()),
-                kMonths[static_cast<unsigned>(c.date.month()) - 1].data(),
-                static_cast<int>(c.date.year()), c.hour, c.minute, c.second);
+  std::string out;
+  append_imf_fixdate(out, instant);
   return out;
 }
 
@@ -240,12 +275,18 @@ std::optional<UtcInstant> parse_rfc3339(std::string_view text) {
   return *local + fraction - offset;
 }
 
+void append_rfc3339_utc(std::string& out, UtcInstant instant) {
+  const Civil c = to_civil(instant);
+  char text[] = "YYYY-MM-DDTHH:MM:SSZ";
+  put_digits(text + 5, static_cast<int>(static_cast<unsigned>(c.date.month())), 2);
+  put_digits(text + 8, static_cast<int>(static_cast<unsigned>(c.date.day())), 2);
+  put_time(text + 11, c);
+  append_with_year(out, text, 0, static_cast<int>(c.date.year()));
+}
+
 std::string format_rfc3339_utc(UtcInstant instant) {
-  Civil c = to_civil(instant);
-  char out[64];
-  std::snprintf(out, sizeof out, "%04d-%02u-%02uT%02lld:%02lld:%02lldZ",
-                static_cast<int>(c.date.year()), static_cast<unsigned>(c.date.month()),
-                static_cast<unsigned>(c.date.day()), c.hour, c.minute, c.second);
+  std::string out;
+  append_rfc3339_utc(out, instant);
   return out;
 }
 

@@ -174,7 +174,9 @@ TEST(CookieTime, Rfc3339) {
   EXPECT_EQ(format_rfc3339_utc(at(2030, 1, 2, 3, 4, 5) + milliseconds{999}),
             "2030-01-02T03:04:05Z");
   EXPECT_EQ(format_rfc3339_utc(kLatestCookieExpiry), "9999-12-31T23:59:59Z");
+  EXPECT_EQ(format_rfc3339_utc(kLatestCookieExpiry + hours{24}), "10000-01-01T23:59:59Z");
   EXPECT_EQ(format_imf_fixdate(kUnixEpoch), "Thu, 01 Jan 1970 00:00:00 GMT");
+  EXPECT_EQ(format_imf_fixdate(at(2099, 11, 6, 8, 49, 37)), "Fri, 06 Nov 2099 08:49:37 GMT");
 }
 
 }  // namespace
