@@ -1,6 +1,7 @@
 // api_request against the loopback server next to bare libcurl on the same
 // server, and the conversion of large bodies. Prints figures; asserts none.
 #include <curl/curl.h>
+#include <time.h>
 
 #include <algorithm>
 #include <atomic>
@@ -8,6 +9,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <filesystem>
+#include <future>
 #include <mutex>
 #include <random>
 #include <string>
@@ -27,6 +29,14 @@ using Clock = std::chrono::steady_clock;
 
 double seconds_since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// CPU seconds of every thread of the process (the loopback server's too):
+// steadier than the wall clock when other work shares the machine.
+double process_cpu_seconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 std::size_t ignore_body(char*, std::size_t size, std::size_t count, void*) { return size * count; }
@@ -67,6 +77,20 @@ double run_api_calls(const std::shared_ptr<api::ApiState>& state, Executor& pool
   std::unique_lock lock(mutex);
   changed.wait(lock, [&] { return finished == total; });
   if (failed) std::printf("  (%d calls failed)\n", failed);
+  return seconds_since(start);
+}
+
+// The HTTP client alone, one request after the other: the floor that
+// api_request builds on.
+double run_client_serial(net::HttpClient& client, const std::string& url, int total) {
+  const auto parsed = *net::Url::parse(url);
+  const auto start = Clock::now();
+  for (int i = 0; i < total; ++i) {
+    std::promise<void> answered;
+    client.send(net::HttpRequest("GET", parsed),
+                [&](Expected<net::HttpResponse, net::HttpError>) { answered.set_value(); });
+    answered.get_future().wait();
+  }
   return seconds_since(start);
 }
 
@@ -172,14 +196,29 @@ void compare_with_curl(loopback::LoopbackServer& server) {
   run_api_calls(*state, pool, 200, 1);  // warm the connection
   run_bare_curl_serial(url, 200);
   constexpr int serial = 1000;
-  std::vector<double> ratios, api_us, curl_us;
+  std::vector<double> ratios, over_client, api_us, curl_us, client_us, cpu_ratios;
   for (int run = 0; run < kRuns; ++run) {
+    double cpu = process_cpu_seconds();
     const double api = run_api_calls(*state, pool, serial, 1);
+    const double api_cpu = process_cpu_seconds() - cpu;
+    cpu = process_cpu_seconds();
     const double curl = run_bare_curl_serial(url, serial);
+    cpu_ratios.push_back(api_cpu / (process_cpu_seconds() - cpu));
+    const double client = run_client_serial(*(*state)->client, url, serial);
     ratios.push_back(api / curl);
+    over_client.push_back(api / client);
     api_us.push_back(api / serial * 1e6);
     curl_us.push_back(curl / serial * 1e6);
+    client_us.push_back(client / serial * 1e6);
   }
+  const Spread cpu_ratio = spread_of(cpu_ratios);
+  std::printf("  CPU time per call (all threads, server included), api_request over bare libcurl: "
+              "%.2fx (%.2f-%.2f)\n",
+              cpu_ratio.median, cpu_ratio.low, cpu_ratio.high);
+  const Spread client_ratio = spread_of(over_client);
+  std::printf("  floor: the HTTP client alone %.1f us; api_request over it %.2fx (%.2f-%.2f)\n",
+              spread_of(client_us).median, client_ratio.median, client_ratio.low,
+              client_ratio.high);
   print_goal("api_request small GET, no Set-Cookie, cookie file on disk, vs bare libcurl easy",
              format("%.1f us vs %.1f us", spread_of(api_us).median, spread_of(curl_us).median),
              "<= 1.3x", spread_of(ratios));
