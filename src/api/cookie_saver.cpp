@@ -31,7 +31,9 @@ void CookieSaver::save(Done done) {
   {
     std::lock_guard lock(mutex_);
     if (!on_disk_ || *on_disk_ < changes) {
-      waiting_.emplace_back(changes, std::move(done));
+      // Room first: if that fails, `done` is still the caller's.
+      waiting_.reserve(waiting_.size() + 1);
+      waiting_.push_back({changes, std::move(done)});
       if (saving_) return;
       saving_ = rewrite_here = true;
     }
