@@ -32,7 +32,7 @@ void CookieSaver::save(Done done) {
     std::lock_guard lock(mutex_);
     if (!on_disk_ || *on_disk_ < changes) {
       // Room first: if that fails, `done` is still the caller's.
-      waiting_.reserve(waiting_.size() + 1);
+      if (waiting_.size() == waiting_.capacity()) waiting_.reserve(2 * waiting_.size() + 8);
       waiting_.push_back({changes, std::move(done)});
       if (saving_) return;
       saving_ = rewrite_here = true;
