@@ -1,11 +1,15 @@
 // api_request against the loopback server next to bare libcurl on the same
 // server, and the conversion of large bodies. Prints figures; asserts none.
 #include <curl/curl.h>
+#include <time.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <filesystem>
+#include <future>
 #include <mutex>
 #include <random>
 #include <string>
@@ -13,7 +17,6 @@
 
 #include "api/api_request.h"
 #include "api/api_state.h"
-#include "api/cookie_file.h"
 #include "api/response_conversion.h"
 #include "loopback_server.h"
 #include "support/base64.h"
@@ -28,11 +31,20 @@ double seconds_since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// CPU seconds of every thread of the process (the loopback server's too):
+// steadier than the wall clock when other work shares the machine.
+double process_cpu_seconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 std::size_t ignore_body(char*, std::size_t size, std::size_t count, void*) { return size * count; }
 
-// Runs `total` calls with at most `in_flight` at once; gives the seconds taken.
+// Runs `total` calls of `path` with at most `in_flight` at once; gives the
+// seconds taken.
 double run_api_calls(const std::shared_ptr<api::ApiState>& state, Executor& pool, int total,
-                     int in_flight) {
+                     int in_flight, const std::string& path = "small/") {
   std::mutex mutex;
   std::condition_variable changed;
   int started = 0, finished = 0, failed = 0;
@@ -40,16 +52,19 @@ double run_api_calls(const std::shared_ptr<api::ApiState>& state, Executor& pool
   std::function<void()> launch = [&] {
     api::ApiRequest req;
     req.method = "GET";
-    req.path = "small/";
-    api::api_request(state, std::move(req), pool, [&](Result<std::string> result) {
-      std::lock_guard lock(mutex);
-      if (!result) ++failed;
-      ++finished;
-      if (started < total) {
-        ++started;
-        launch();
-      }
-      changed.notify_all();
+    req.path = path;
+    // As the host does: the call starts on a worker.
+    pool.post([&, req = std::move(req)]() mutable {
+      api::api_request(state, std::move(req), pool, [&](Result<std::string> result) {
+        std::lock_guard lock(mutex);
+        if (!result) ++failed;
+        ++finished;
+        if (started < total) {
+          ++started;
+          launch();
+        }
+        changed.notify_all();
+      });
     });
   };
   {
@@ -62,6 +77,20 @@ double run_api_calls(const std::shared_ptr<api::ApiState>& state, Executor& pool
   std::unique_lock lock(mutex);
   changed.wait(lock, [&] { return finished == total; });
   if (failed) std::printf("  (%d calls failed)\n", failed);
+  return seconds_since(start);
+}
+
+// The HTTP client alone, one request after the other: the floor that
+// api_request builds on.
+double run_client_serial(net::HttpClient& client, const std::string& url, int total) {
+  const auto parsed = *net::Url::parse(url);
+  const auto start = Clock::now();
+  for (int i = 0; i < total; ++i) {
+    std::promise<void> answered;
+    client.send(net::HttpRequest("GET", parsed),
+                [&](Expected<net::HttpResponse, net::HttpError>) { answered.set_value(); });
+    answered.get_future().wait();
+  }
   return seconds_since(start);
 }
 
@@ -128,11 +157,32 @@ std::string json_body(std::size_t size) {
   return body + "]";
 }
 
-// Latency and throughput of api_request next to bare curl, with the state's
-// folder (and so the cookie file rewritten after every call) under `roaming`.
-void compare_with_curl(const char* label, const std::filesystem::path& roaming,
-                       loopback::LoopbackServer& server) {
-  const auto folder = roaming / ("tavlora-api-bench-" + std::to_string(std::random_device{}()));
+struct Spread {
+  double median, low, high;
+};
+
+Spread spread_of(std::vector<double> ratios) {
+  std::sort(ratios.begin(), ratios.end());
+  return {ratios[ratios.size() / 2], ratios.front(), ratios.back()};
+}
+
+void print_goal(const char* measure, const std::string& now, const char* goal, Spread ratio) {
+  std::printf("goal | %s | %s | %s | %.2fx (%.2f-%.2f over runs)\n", measure, now.c_str(), goal,
+              ratio.median, ratio.low, ratio.high);
+}
+
+std::string format(const char* pattern, double a, double b) {
+  char text[128];
+  std::snprintf(text, sizeof text, pattern, a, b);
+  return text;
+}
+
+// api_request next to bare libcurl on the same loopback server, runs of the
+// two side by side, with the state's folder (and so its cookie file) in the
+// temp folder on disk.
+void compare_with_curl(loopback::LoopbackServer& server) {
+  const auto folder = std::filesystem::temp_directory_path() /
+                      ("tavlora-api-bench-" + std::to_string(std::random_device{}()));
   auto state = api::ApiState::create(folder, "org.tavlora.desktop");
   if (!state) {
     std::printf("ApiState: %s\n", state.error().c_str());
@@ -141,24 +191,57 @@ void compare_with_curl(const char* label, const std::filesystem::path& roaming,
   (void)api::set_api_base_url(**state, server.url("/api/v1/"));
   ThreadPool pool(4);
   const std::string url = server.url("/api/v1/small/");
-  std::printf("cookie file in %s:\n", label);
+  constexpr int kRuns = 7;
 
-  constexpr int serial = 2000;
-  run_api_calls(*state, pool, 100, 1);  // warm the connection
-  run_bare_curl_serial(url, 100);
-  const double api_serial = run_api_calls(*state, pool, serial, 1);
-  const double curl_serial = run_bare_curl_serial(url, serial);
-  std::printf("  small JSON GET, one at a time: api_request %.1f us, bare curl %.1f us, ratio %.2fx (target <= 1.3x)\n",
-              api_serial / serial * 1e6, curl_serial / serial * 1e6, api_serial / curl_serial);
-  const auto start = Clock::now();
-  for (int i = 0; i < 200; ++i) (void)api::save_cookies(*(*state)->cookie_jar, (*state)->cookie_file);
-  std::printf("  of which the cookie file rewrite: %.1f us\n", seconds_since(start) / 200 * 1e6);
+  run_api_calls(*state, pool, 200, 1);  // warm the connection
+  run_bare_curl_serial(url, 200);
+  constexpr int serial = 1000;
+  std::vector<double> ratios, over_client, api_us, curl_us, client_us, cpu_ratios;
+  for (int run = 0; run < kRuns; ++run) {
+    double cpu = process_cpu_seconds();
+    const double api = run_api_calls(*state, pool, serial, 1);
+    const double api_cpu = process_cpu_seconds() - cpu;
+    cpu = process_cpu_seconds();
+    const double curl = run_bare_curl_serial(url, serial);
+    cpu_ratios.push_back(api_cpu / (process_cpu_seconds() - cpu));
+    const double client = run_client_serial(*(*state)->client, url, serial);
+    ratios.push_back(api / curl);
+    over_client.push_back(api / client);
+    api_us.push_back(api / serial * 1e6);
+    curl_us.push_back(curl / serial * 1e6);
+    client_us.push_back(client / serial * 1e6);
+  }
+  const Spread cpu_ratio = spread_of(cpu_ratios);
+  std::printf("  CPU time per call (all threads, server included), api_request over bare libcurl: "
+              "%.2fx (%.2f-%.2f)\n",
+              cpu_ratio.median, cpu_ratio.low, cpu_ratio.high);
+  const Spread client_ratio = spread_of(over_client);
+  std::printf("  floor: the HTTP client alone %.1f us; api_request over it %.2fx (%.2f-%.2f)\n",
+              spread_of(client_us).median, client_ratio.median, client_ratio.low,
+              client_ratio.high);
+  print_goal("api_request small GET, no Set-Cookie, cookie file on disk, vs bare libcurl easy",
+             format("%.1f us vs %.1f us", spread_of(api_us).median, spread_of(curl_us).median),
+             "<= 1.3x", spread_of(ratios));
 
-  constexpr int many = 256 * 20;
-  const double api_many = run_api_calls(*state, pool, many, 256);
-  const double curl_many = run_bare_curl_multi(url, many, 256);
-  std::printf("  256 in flight: api_request %.0f/s, bare curl multi %.0f/s, ratio %.2fx (target >= 0.8x)\n",
-              many / api_many, many / curl_many, curl_many / api_many);
+  // Throughput ratios: api_request's calls per second over bare curl's.
+  auto in_flight = [&](const char* measure, const std::string& path, const char* goal) {
+    constexpr int many = 256 * 16;
+    std::vector<double> ratios, api_rate, curl_rate;
+    for (int run = 0; run < kRuns; ++run) {
+      const double api = run_api_calls(*state, pool, many, 256, path);
+      const double curl = run_bare_curl_multi(server.url("/api/v1/" + path), many, 256);
+      ratios.push_back(curl / api);
+      api_rate.push_back(many / api);
+      curl_rate.push_back(many / curl);
+    }
+    print_goal(measure,
+               format("%.0f/s vs %.0f/s", spread_of(api_rate).median, spread_of(curl_rate).median),
+               goal, spread_of(ratios));
+  };
+  in_flight("256 api_requests in flight, no Set-Cookie, disk, vs bare curl multi", "small/",
+            ">= 0.8x");
+  in_flight("256 in flight, every answer sets a cookie, disk, vs bare curl multi", "cookie/",
+            ">= 0.5x");
   state->reset();
   std::error_code ignored;
   std::filesystem::remove_all(folder, ignored);
@@ -172,9 +255,17 @@ int main() {
   server.otherwise([](const loopback::RecordedRequest&) {
     return loopback::RawResponse::text(200, R"({"id":1,"name":"small"})", "application/json");
   });
-  compare_with_curl("the temp folder (disk, synced)", std::filesystem::temp_directory_path(), server);
-  // On tmpfs the sync costs next to nothing: what remains is the bridge.
-  if (std::filesystem::is_directory("/dev/shm")) compare_with_curl("/dev/shm (tmpfs)", "/dev/shm", server);
+  // A persistent cookie of a new value on every answer: every call changes
+  // what the cookie file holds.
+  std::atomic<unsigned long> cookie_values{0};
+  server.on("/api/v1/cookie/", [&](const loopback::RecordedRequest&) {
+    auto response =
+        loopback::RawResponse::text(200, R"({"id":1,"name":"small"})", "application/json");
+    response.header_lines.push_back("Set-Cookie: visit=" + std::to_string(cookie_values++) +
+                                    "; Max-Age=3600; Path=/");
+    return response;
+  });
+  compare_with_curl(server);
 
   const std::string binary = random_bytes(10 << 20);
   // Best of five: the first run also pays for faulting in fresh pages.

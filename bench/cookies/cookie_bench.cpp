@@ -12,6 +12,7 @@
 
 #include "api/cookie_file.h"
 #include "api/cookie_file_format.h"
+#include "support/whole_file.h"
 
 using namespace tavlora;
 using Clock = std::chrono::steady_clock;
@@ -24,6 +25,11 @@ struct Figures {
   double median_us, p95_us;
 };
 
+Figures figures_of(std::vector<double> times) {
+  std::sort(times.begin(), times.end());
+  return {times[times.size() / 2], times[times.size() * 95 / 100]};
+}
+
 Figures measure(int rounds, const std::function<void()>& work) {
   std::vector<double> times;
   for (int i = 0; i < rounds; ++i) {
@@ -31,8 +37,7 @@ Figures measure(int rounds, const std::function<void()>& work) {
     work();
     times.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
   }
-  std::sort(times.begin(), times.end());
-  return {times[times.size() / 2], times[times.size() * 95 / 100]};
+  return figures_of(std::move(times));
 }
 
 // A target of 0: none is set.
@@ -82,14 +87,27 @@ int main() {
 
   auto jar = spread_jar();
   std::printf("cookie jar, %d cookies\n", kCookies);
-  report("save_cookies (write, fsync, rename)", measure(200, [&] { (void)api::save_cookies(*jar, file); }),
-         5000);
-  std::size_t text_size = 0;
-  report("  of which building the text", measure(200, [&] {
+  // The floor: the same bytes put in place by the same write, sync and
+  // rename. Rounds of the two alternate, so both meet the same disk.
+  std::string text;
+  jar->with_store([&](api::CookieStore& store) { text = api::cookie_file_text(store, api::utc_now()); });
+  std::vector<double> save_times, floor_times;
+  for (int round = 0; round < 200; ++round) {
+    save_times.push_back(measure(1, [&] { (void)api::save_cookies(*jar, file); }).median_us);
+    floor_times.push_back(
+        measure(1, [&] { (void)replace_whole_file(folder / "floor.json", text, 0600); }).median_us);
+  }
+  const Figures save = figures_of(save_times), floor = figures_of(floor_times);
+  report("save_cookies (text, write, data sync, rename)", save, 2000);
+  report("  floor: replacing a file of those bytes", floor);
+  report("  building the text", measure(200, [&] {
            jar->with_store([&](api::CookieStore& store) {
-             text_size = api::cookie_file_text(store, api::utc_now()).size();
+             text = api::cookie_file_text(store, api::utc_now());
            });
          }));
+  std::printf("goal | save of 1,000 cookies (disk; floor %.2f ms) | %.2f ms (p95 %.2f) | < 2 ms | %.2fx\n",
+              floor.median_us / 1000, save.median_us / 1000, save.p95_us / 1000,
+              save.median_us / 2000);
   std::printf("  file size %ju bytes\n", static_cast<std::uintmax_t>(std::filesystem::file_size(file)));
   report("load_cookie_jar", measure(200, [&] { (void)api::load_cookie_jar(file); }));
 

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "api/async_call.h"
-#include "api/cookie_file.h"
+#include "api/cookie_saver.h"
 #include "api/http_method.h"
 #include "api/request_body.h"
 #include "api/response_conversion.h"
@@ -46,8 +46,9 @@ void append_csrf_headers(net::HttpRequest& request, const std::optional<std::str
   }
 }
 
-// Converts the answer, then saves the jar: a failed save drops the answer.
-Result<std::string> finish(ApiState& state, net::HttpResponse response) {
+// The page's answer, built before the cookie file is saved: a failed save
+// drops it unseen.
+Result<std::string> answer_text(net::HttpResponse response) {
   if (response.body_failed) return unexpected(std::string("error decoding response body"));
   ApiResponse answer;
   answer.status = response.status;
@@ -55,14 +56,12 @@ Result<std::string> finish(ApiState& state, net::HttpResponse response) {
   answer.headers = collect_response_headers(response.headers);
   answer.data = convert_response_body(response.body, content_type);
   std::string().swap(response.body);
-  if (auto saved = save_cookies(*state.cookie_jar, state.cookie_file); !saved)
-    return unexpected(std::move(saved.error()));
   return serialize_api_response(answer);
 }
 
 DetachedTask run_api_request(std::shared_ptr<ApiState> state, ApiRequest req, Executor& executor,
                              ApiRequestDone done) {
-  co_await ResumeOn(executor);
+  // Runs here until its first wait: the caller is already a worker.
   // Each call is answered exactly once, even when the answer itself throws.
   bool answered = false;
   auto answer = [&](Result<std::string> outcome) {
@@ -89,7 +88,7 @@ DetachedTask run_api_request(std::shared_ptr<ApiState> state, ApiRequest req, Ex
           append_headers(preflight, req.headers);
           (void)co_await SendRequest(*state->client, std::move(preflight), executor,
                                      net::Receive::head);
-          (void)save_cookies(*state->cookie_jar, state->cookie_file);
+          (void)co_await SaveCookies(*state->cookie_saver, executor);
         }
         token = state->cookie_jar->find_csrf_token(target->url);
       }
@@ -115,7 +114,21 @@ DetachedTask run_api_request(std::shared_ptr<ApiState> state, ApiRequest req, Ex
       answer(unexpected(outcome.error().to_string()));
       co_return;
     }
-    answer(finish(*state, std::move(*outcome)));
+    auto text = answer_text(std::move(*outcome));
+    if (!text) {
+      answer(unexpected(std::move(text.error())));
+      co_return;
+    }
+    // The answer goes out once a save covers the cookies it brought.
+    state->cookie_saver->save(
+        [done, text = std::move(*text)](Result<void> saved) mutable {
+          if (saved) {
+            done(std::move(text));
+          } else {
+            done(unexpected(std::move(saved.error())));
+          }
+        });
+    answered = true;
   } catch (const std::exception& error) {
     // Out of memory and the like: the page still gets an answer.
     if (!answered) done(unexpected(std::string(error.what())));

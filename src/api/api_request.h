@@ -16,10 +16,12 @@ namespace tavlora::api {
 // The serialized ApiResponse JSON text, or the one error text of the call.
 using ApiRequestDone = std::function<void(Result<std::string>)>;
 
-// Runs one call on the workers of `executor` and returns at once; `done`
-// runs exactly once, on a worker. No thread blocks while the request is in
-// flight, no lock is held across a wait, nothing is retried. `executor` must
-// outlive the call.
+// Runs one call: on the calling thread (a worker: the call's first steps
+// can be long, a large multipart body for one) until its first wait, then on
+// the workers of `executor`; returns at that first wait. `done` runs exactly
+// once, on a worker or the calling thread. No thread blocks while the
+// request is in flight or the cookie file is written, no lock is held across
+// a wait, nothing is retried. `executor` must outlive the call.
 void api_request(std::shared_ptr<ApiState> state, ApiRequest req, Executor& executor,
                  ApiRequestDone done);
 

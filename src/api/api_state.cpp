@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "api/cookie_file.h"
+#include "api/cookie_saver.h"
 #include "support/text.h"
 
 namespace tavlora::api {
@@ -40,6 +41,7 @@ Result<std::shared_ptr<ApiState>> ApiState::create(std::optional<std::filesystem
   auto jar = load_cookie_jar(state->cookie_file);
   if (!jar) return unexpected(std::move(jar.error()));
   state->cookie_jar = std::move(*jar);
+  state->cookie_saver = std::make_shared<CookieSaver>(state->cookie_jar, state->cookie_file);
   auto client = net::HttpClient::create(state->cookie_jar);
   if (!client) return unexpected(std::move(client.error()));
   state->client = std::move(*client);

@@ -16,6 +16,7 @@
 namespace tavlora::api {
 
 class CookieJar;
+class CookieSaver;
 
 // The server base URL behind a readers-writer lock. `poisoned` is set when a
 // writer leaves its critical section by an exception and is never cleared;
@@ -40,6 +41,8 @@ class ApiState {
   std::shared_ptr<CookieJar> cookie_jar;
   std::unique_ptr<net::HttpClient> client;
   std::filesystem::path cookie_file;
+  // Rewrites `cookie_file` from `cookie_jar` for the calls that wait on it.
+  std::shared_ptr<CookieSaver> cookie_saver;
 };
 
 // The built-in base URL, a build setting.

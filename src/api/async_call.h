@@ -1,6 +1,7 @@
 // The coroutine pieces an api_request call runs on: a task nobody waits for,
 // and awaitables that continue the call on a worker of the host's pool, so
-// no thread waits while a request is in flight.
+// no thread waits while a request is in flight or the cookie file is
+// written.
 #pragma once
 
 #include <coroutine>
@@ -8,6 +9,7 @@
 #include <optional>
 #include <utility>
 
+#include "api/cookie_saver.h"
 #include "net/http_client.h"
 #include "support/executor.h"
 
@@ -23,18 +25,6 @@ struct DetachedTask {
     void return_void() noexcept {}
     void unhandled_exception() noexcept { std::terminate(); }
   };
-};
-
-// Moves the coroutine onto a worker of `executor`.
-class ResumeOn {
- public:
-  explicit ResumeOn(Executor& executor) : executor_(executor) {}
-  bool await_ready() const noexcept { return false; }
-  void await_suspend(std::coroutine_handle<> call) { executor_.post([call] { call.resume(); }); }
-  void await_resume() const noexcept {}
-
- private:
-  Executor& executor_;
 };
 
 // Sends a request and continues on a worker of `executor` once the client
@@ -66,6 +56,27 @@ class SendRequest {
   Executor& executor_;
   net::Receive receive_;
   std::optional<Outcome> outcome_;
+};
+
+// Waits for a rewrite of the cookie file that covers the jar as it stands,
+// and continues on a worker of `executor` with its outcome.
+class SaveCookies {
+ public:
+  SaveCookies(CookieSaver& saver, Executor& executor) : saver_(saver), executor_(executor) {}
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(std::coroutine_handle<> call) {
+    // As with SendRequest: the call may go on elsewhere before save() returns.
+    saver_.save([this, call](Result<void> outcome) {
+      outcome_.emplace(std::move(outcome));
+      executor_.post([call] { call.resume(); });
+    });
+  }
+  Result<void> await_resume() { return std::move(*outcome_); }
+
+ private:
+  CookieSaver& saver_;
+  Executor& executor_;
+  std::optional<Result<void>> outcome_;
 };
 
 }  // namespace tavlora::api

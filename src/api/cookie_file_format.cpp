@@ -97,8 +97,10 @@ class NodeBuilder {
 
 // One JSON value with only blank, TAB, LF and CR around it.
 std::optional<JsonNode> parse_json(std::string_view text) {
-  // nlohmann skips a byte-order mark; the file must not have one.
-  if (text.starts_with("\xEF\xBB\xBF")) return std::nullopt;
+  // nlohmann skips a byte-order mark, and takes a NUL byte for the end of
+  // the text; JSON allows neither.
+  if (text.starts_with("\xEF\xBB\xBF") || text.find('\0') != std::string_view::npos)
+    return std::nullopt;
   NodeBuilder builder;
   if (!nlohmann::json::sax_parse(text, &builder)) return std::nullopt;
   return builder.take();
@@ -215,9 +217,13 @@ std::optional<std::vector<StoredCookie>> read_line_form(std::string_view text) {
 
 // Written directly in the file's fixed layout (the indented JSON form, two
 // blanks a level): several times faster than building JSON values first.
-void append_cookie_object(std::string& out, const StoredCookie& cookie, UtcInstant expires) {
+// `scratch` keeps its buffer from cookie to cookie.
+void append_cookie_object(std::string& out, std::string& scratch, const StoredCookie& cookie,
+                          UtcInstant expires) {
   out += "  {\n    \"raw_cookie\": ";
-  append_json_string(out, set_cookie_text(cookie.raw_cookie));
+  scratch.clear();
+  append_set_cookie_text(scratch, cookie.raw_cookie);
+  append_json_string(out, scratch);
   out += ",\n    \"path\": [\n      ";
   append_json_string(out, cookie.path.text);
   out += cookie.path.from_attribute ? ",\n      true\n    ],\n" : ",\n      false\n    ],\n";
@@ -234,7 +240,7 @@ void append_cookie_object(std::string& out, const StoredCookie& cookie, UtcInsta
     case CookieDomain::Kind::empty: out += "\"Empty\",\n"; break;
   }
   out += "    \"expires\": {\n      \"AtUtc\": \"";
-  out += format_rfc3339_utc(expires);
+  append_rfc3339_utc(out, expires);
   out += "\"\n    }\n  }";
 }
 
@@ -247,12 +253,16 @@ std::optional<std::vector<StoredCookie>> read_cookie_file_text(std::string_view 
 
 std::string cookie_file_text(const CookieStore& store, UtcInstant now) {
   std::string out = "[";
+  // The layout's fixed part of an object is about 150 bytes: most texts fit
+  // without growing the buffer.
+  out.reserve(2 + store.cookies().size() * 256);
+  std::string scratch;
   bool first = true;
   for (const auto& [key, cookie] : store.cookies()) {
     if (!cookie.expires || cookie.expired_at(now)) continue;
     out += first ? "\n" : ",\n";
     first = false;
-    append_cookie_object(out, cookie, *cookie.expires);
+    append_cookie_object(out, scratch, cookie, *cookie.expires);
   }
   out += first ? "]\n" : "\n]\n";
   return out;

@@ -8,7 +8,8 @@ void CookieJar::store_response_cookies(std::span<const std::string> set_cookie_v
                                        const net::Url& url) {
   try {
     with_store([&](CookieStore& store) {
-      store.store_response_cookies(set_cookie_values, url, utc_now());
+      if (store.store_response_cookies(set_cookie_values, url, utc_now()))
+        changes_.fetch_add(1, std::memory_order_release);
     });
   } catch (const std::exception&) {
   }

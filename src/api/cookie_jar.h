@@ -3,6 +3,8 @@
 // exception marks it poisoned for good.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <exception>
 #include <mutex>
 #include <optional>
@@ -35,23 +37,38 @@ class CookieJar final : public net::CookieProvider {
   bool with_store(Use&& use) {
     std::lock_guard lock(mutex_);
     if (poisoned_) return false;
-    PoisonOnUnwind guard{poisoned_, std::uncaught_exceptions()};
+    PoisonOnUnwind guard{poisoned_, changes_, std::uncaught_exceptions()};
     use(store_);
     return true;
   }
 
+  // Grows with every change that can alter the cookie file (and when the
+  // jar is poisoned): equal counts mean equal file texts.
+  std::uint64_t changes() const { return changes_.load(std::memory_order_acquire); }
+
+  // Held by a save from its snapshot to its rename, so saves of this jar
+  // reach the disk in the order of their snapshots. Never taken while the
+  // jar's own mutex is held.
+  std::mutex& save_order() { return save_order_; }
+
  private:
   struct PoisonOnUnwind {
     bool& poisoned;
+    std::atomic<std::uint64_t>& changes;
     int exceptions_before;
     ~PoisonOnUnwind() {
-      if (std::uncaught_exceptions() > exceptions_before) poisoned = true;
+      if (std::uncaught_exceptions() > exceptions_before) {
+        poisoned = true;
+        changes.fetch_add(1, std::memory_order_release);
+      }
     }
   };
 
   std::mutex mutex_;
   bool poisoned_ = false;
+  std::atomic<std::uint64_t> changes_{0};
   CookieStore store_;
+  std::mutex save_order_;
 };
 
 }  // namespace tavlora::api

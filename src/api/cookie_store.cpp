@@ -85,19 +85,21 @@ bool is_secure_url(const net::Url& url) {
   }
 }
 
-void CookieStore::store_response_cookies(std::span<const std::string> set_cookie_values,
+bool CookieStore::store_response_cookies(std::span<const std::string> set_cookie_values,
                                          const net::Url& url, UtcInstant now) {
+  bool changed = false;
   for (const std::string& text : set_cookie_values) {
     if (!is_valid_utf8(text)) continue;
-    if (auto parsed = parse_set_cookie(text)) store(std::move(*parsed), url, now);
+    if (auto parsed = parse_set_cookie(text)) changed |= store(std::move(*parsed), url, now);
   }
+  return changed;
 }
 
-void CookieStore::store(ParsedSetCookie parsed, const net::Url& url, UtcInstant now) {
+bool CookieStore::store(ParsedSetCookie parsed, const net::Url& url, UtcInstant now) {
   auto host = request_host(url);
-  if (!host) return;
+  if (!host) return false;
   bool http_like = scheme_is_http_like(url);
-  if (parsed.http_only && !http_like) return;
+  if (parsed.http_only && !http_like) return false;
 
   StoredCookie cookie;
   cookie.domain = {CookieDomain::Kind::host_only, std::string(*host)};
@@ -106,9 +108,9 @@ void CookieStore::store(ParsedSetCookie parsed, const net::Url& url, UtcInstant 
     if (domain.starts_with('.')) domain.remove_prefix(1);
     if (!domain.empty()) {
       auto ascii = net::parse_host(domain);
-      if (!ascii) return;
+      if (!ascii) return false;
       if (!ascii->empty()) {
-        if (!domain_matches(*host, *ascii, host_is_ip(url))) return;
+        if (!domain_matches(*host, *ascii, host_is_ip(url))) return false;
         cookie.domain = {CookieDomain::Kind::suffix, std::move(*ascii)};
       }
     }
@@ -138,13 +140,21 @@ void CookieStore::store(ParsedSetCookie parsed, const net::Url& url, UtcInstant 
   Key key = key_of(cookie);
   auto held = cookies_.find(key);
   bool held_live = held != cookies_.end() && !held->second.expired_at(now);
-  if (held_live && held->second.raw_cookie.http_only && !http_like) return;
+  if (held_live && held->second.raw_cookie.http_only && !http_like) return false;
   if (cookie.expired_at(now)) {
     // How a server deletes a cookie.
-    if (held_live) held->second.expires = kUnixEpoch;
-    return;
+    if (!held_live) return false;
+    const bool was_persistent = held->second.expires.has_value();
+    held->second.expires = kUnixEpoch;
+    return was_persistent;
   }
+  // Session cookies never reach the file: changing one changes nothing there.
+  const bool changed = held == cookies_.end()
+                           ? cookie.expires.has_value()
+                           : held->second != cookie &&
+                                 (cookie.expires.has_value() || held->second.expires.has_value());
   cookies_.insert_or_assign(held, std::move(key), std::move(cookie));
+  return changed;
 }
 
 void CookieStore::insert(StoredCookie cookie) {

@@ -40,7 +40,9 @@ class CookieStore {
   using Map = std::map<Key, StoredCookie, KeyLess>;
 
   // Reads, checks and stores each value in order; a rejected one is skipped.
-  void store_response_cookies(std::span<const std::string> set_cookie_values,
+  // True when a cookie that has or had an expiry time changed: only those
+  // reach the cookie file.
+  bool store_response_cookies(std::span<const std::string> set_cookie_values,
                               const net::Url& url, UtcInstant now);
   // Adds or replaces under the cookie's three keys (loading the file).
   void insert(StoredCookie cookie);
@@ -54,7 +56,7 @@ class CookieStore {
   const Map& cookies() const { return cookies_; }
 
  private:
-  void store(ParsedSetCookie parsed, const net::Url& url, UtcInstant now);
+  bool store(ParsedSetCookie parsed, const net::Url& url, UtcInstant now);
   // Calls `visit(cookie)` for each cookie that applies to `url` until it
   // returns false.
   template <class Visit>

@@ -1,9 +1,8 @@
 #include "api/cookie_time.h"
 
 #include <array>
-#include <cstdio>
+#include <cstring>
 
-#include "support/ascii_case.h"
 
 namespace tavlora::api {
 namespace {
@@ -17,20 +16,20 @@ constexpr std::array<std::string_view, 7> kLongWeekdays = {
 constexpr std::array<std::string_view, 12> kMonths = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                       "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
-// A left-to-right reader over one date text; every step fails softly.
+// A left-to-right reader over one date text; every step fails softly. The
+// date forms are case-sensitive, as HTTP's dates are.
 class Scanner {
  public:
   explicit Scanner(std::string_view text) : text_(text) {}
 
   bool at_end() const { return pos_ == text_.size(); }
-  bool peek(char c) const { return pos_ < text_.size() && text_[pos_] == c; }
   bool literal(char c) {
-    if (!peek(c)) return false;
+    if (pos_ >= text_.size() || text_[pos_] != c) return false;
     ++pos_;
     return true;
   }
-  bool literal_nocase(std::string_view word) {
-    if (!equals_ignoring_ascii_case(text_.substr(pos_, word.size()), word)) return false;
+  bool literal(std::string_view word) {
+    if (text_.substr(pos_, word.size()) != word) return false;
     pos_ += word.size();
     return true;
   }
@@ -49,7 +48,7 @@ class Scanner {
   template <std::size_t N>
   std::optional<int> one_of(const std::array<std::string_view, N>& words) {
     for (std::size_t i = 0; i < N; ++i) {
-      if (literal_nocase(words[i])) return static_cast<int>(i);
+      if (literal(words[i])) return static_cast<int>(i);
     }
     return std::nullopt;
   }
@@ -73,6 +72,7 @@ std::optional<UtcInstant> to_instant(const Fields& f) {
   return UtcInstant{sys_days{date} + hours{f.hour} + minutes{f.minute} + seconds{f.second}};
 }
 
+// "08:49:37"
 bool read_time(Scanner& s, Fields& f) {
   auto h = s.number(2, 2);
   if (!h || !s.literal(':')) return false;
@@ -84,65 +84,126 @@ bool read_time(Scanner& s, Fields& f) {
   return true;
 }
 
-bool read_year(Scanner& s, Fields& f) {
-  auto y = s.number(1, 4);
+// Years below 69 are 20xx and 69 to 99 are 19xx, however many digits
+// carried them ("0068" too).
+bool read_year(Scanner& s, Fields& f, std::size_t min_digits, std::size_t max_digits) {
+  auto y = s.number(min_digits, max_digits);
   if (!y) return false;
   f.year = *y <= 68 ? *y + 2000 : *y <= 99 ? *y + 1900 : *y;
   return true;
 }
 
-// "06 Nov 1994" or "06-Nov-94": day, month and year joined by `sep`.
-bool read_day_month_year(Scanner& s, char sep, Fields& f) {
-  auto d = s.number(1, 2);
-  if (!d || !s.literal(sep)) return false;
-  auto m = s.one_of(kMonths);
-  if (!m || !s.literal(sep)) return false;
+bool read_day(Scanner& s, Fields& f) {
+  auto d = s.number(2, 2);
+  if (!d) return false;
   f.day = *d;
+  return true;
+}
+
+bool read_month(Scanner& s, Fields& f) {
+  auto m = s.one_of(kMonths);
+  if (!m) return false;
   f.month = *m + 1;
-  return read_year(s, f);
+  return true;
 }
 
-bool read_time_gmt(Scanner& s, Fields& f) {
-  return s.literal(' ') && read_time(s, f) && s.literal(' ') && s.literal_nocase("GMT") &&
-         s.at_end();
+// "06 Nov 1994", "06-Nov-94" or "06-Nov-1994": a two-digit day, the month and
+// the year, joined by `sep`.
+bool read_day_month_year(Scanner& s, Fields& f, char sep, std::size_t year_min,
+                         std::size_t year_max) {
+  return read_day(s, f) && s.literal(sep) && read_month(s, f) && s.literal(sep) &&
+         read_year(s, f, year_min, year_max);
 }
 
-std::optional<UtcInstant> parse_after_comma(std::string_view text, char sep) {
+bool read_time_gmt_end(Scanner& s, Fields& f) {
+  return s.literal(' ') && read_time(s, f) && s.literal(" GMT") && s.at_end();
+}
+
+// "Sun, 06 Nov 1994 08:49:37 GMT", or with hyphens: "Sun, 06-Nov-1994 ...".
+std::optional<UtcInstant> parse_imf_fixdate(std::string_view text, char sep) {
   Scanner s(text);
   Fields f;
-  if (!read_day_month_year(s, sep, f) || !read_time_gmt(s, f)) return std::nullopt;
+  if (!s.one_of(kShortWeekdays) || !s.literal(", ") || !read_day_month_year(s, f, sep, 1, 4) ||
+      !read_time_gmt_end(s, f)) {
+    return std::nullopt;
+  }
   return to_instant(f);
 }
 
-std::optional<UtcInstant> parse_asctime(std::string_view text) {
-  // "Nov  6 08:49:37 1994" (the weekday is already read)
+// "Sunday, 06-Nov-94 08:49:37 GMT"
+std::optional<UtcInstant> parse_rfc850(std::string_view text) {
   Scanner s(text);
   Fields f;
-  auto m = s.one_of(kMonths);
-  if (!m || !s.literal(' ')) return std::nullopt;
-  s.literal(' ');  // the blank that pads a one-digit day
-  auto d = s.number(1, 2);
-  if (!d || !s.literal(' ') || !read_time(s, f) || !s.literal(' ') || !read_year(s, f) ||
+  if (!s.one_of(kLongWeekdays) || !s.literal(", ") || !read_day_month_year(s, f, '-', 2, 2) ||
+      !read_time_gmt_end(s, f)) {
+    return std::nullopt;
+  }
+  return to_instant(f);
+}
+
+// "Sun Nov  6 08:49:37 1994": the day is two characters, a blank pads one
+// digit.
+std::optional<UtcInstant> parse_asctime(std::string_view text) {
+  Scanner s(text);
+  Fields f;
+  if (!s.one_of(kShortWeekdays) || !s.literal(' ') || !read_month(s, f) || !s.literal(' ')) {
+    return std::nullopt;
+  }
+  if (s.literal(' ')) {
+    auto d = s.number(1, 1);
+    if (!d) return std::nullopt;
+    f.day = *d;
+  } else if (!read_day(s, f)) {
+    return std::nullopt;
+  }
+  if (!s.literal(' ') || !read_time(s, f) || !s.literal(' ') || !read_year(s, f, 1, 4) ||
       !s.at_end()) {
     return std::nullopt;
   }
-  f.month = *m + 1;
-  f.day = *d;
   return to_instant(f);
 }
 
 struct Civil {
   year_month_day date;
-  int weekday;
-  long long hour, minute, second;
+  unsigned weekday;
+  int hour, minute, second;
 };
 
 Civil to_civil(UtcInstant instant) {
   auto secs = floor<seconds>(instant);
   auto days = floor<std::chrono::days>(secs);
   hh_mm_ss<seconds> time{secs - days};
-  return {year_month_day{days}, static_cast<int>(weekday{days}.c_encoding()),
-          time.hours().count(), time.minutes().count(), time.seconds().count()};
+  return {year_month_day{days}, weekday{days}.c_encoding(), static_cast<int>(time.hours().count()),
+          static_cast<int>(time.minutes().count()), static_cast<int>(time.seconds().count())};
+}
+
+// The date texts are filled into a fixed pattern and appended at once: they
+// run for every cookie of every save.
+void put_digits(char* at, int value, int width) {
+  for (int i = width - 1; i >= 0; --i, value /= 10) at[i] = static_cast<char>('0' + value % 10);
+}
+
+// "HH:MM:SS" at `at`.
+void put_time(char* at, const Civil& c) {
+  put_digits(at, c.hour, 2);
+  put_digits(at + 3, c.minute, 2);
+  put_digits(at + 6, c.second, 2);
+}
+
+// Appends `pattern` with its four-digit year at `year_at` filled in; a year
+// past four digits (only an odd file offset reaches one) is written whole.
+template <std::size_t N>
+void append_with_year(std::string& out, const char (&pattern)[N], std::size_t year_at, int year) {
+  if (year >= 0 && year <= 9999) {
+    char text[N];
+    std::memcpy(text, pattern, N);
+    put_digits(text + year_at, year, 4);
+    out.append(text, N - 1);
+    return;
+  }
+  out.append(pattern, year_at);
+  out += std::to_string(year);
+  out.append(pattern + year_at + 4, N - 1 - year_at - 4);
 }
 
 }  // namespace
@@ -150,32 +211,26 @@ Civil to_civil(UtcInstant instant) {
 UtcInstant utc_now() { return time_point_cast<microseconds>(system_clock::now()); }
 
 std::optional<UtcInstant> parse_cookie_date(std::string_view text) {
-  Scanner s(text);
-  if (auto day = s.one_of(kLongWeekdays)) {
-    std::string_view rest = text.substr(kLongWeekdays[*day].size());
-    if (!rest.starts_with(", ")) return std::nullopt;
-    return parse_after_comma(rest.substr(2), '-');
+  for (auto form : {+[](std::string_view t) { return parse_imf_fixdate(t, ' '); }, &parse_rfc850,
+                    &parse_asctime, +[](std::string_view t) { return parse_imf_fixdate(t, '-'); }}) {
+    if (auto instant = form(text)) return instant;
   }
-  if (!s.one_of(kShortWeekdays)) return std::nullopt;
-  std::string_view rest = text.substr(3);
-  if (rest.starts_with(", ")) {
-    rest.remove_prefix(2);
-    // IMF-fixdate separates day, month and year with blanks; its variant
-    // with hyphens.
-    char sep = rest.find('-') < rest.find(' ') ? '-' : ' ';
-    return parse_after_comma(rest, sep);
-  }
-  if (rest.starts_with(' ')) return parse_asctime(rest.substr(1));
   return std::nullopt;
 }
 
+void append_imf_fixdate(std::string& out, UtcInstant instant) {
+  const Civil c = to_civil(instant);
+  char text[] = "Www, DD Mmm YYYY HH:MM:SS GMT";
+  std::memcpy(text, kShortWeekdays[c.weekday].data(), 3);
+  put_digits(text + 5, static_cast<int>(static_cast<unsigned>(c.date.day())), 2);
+  std::memcpy(text + 8, kMonths[static_cast<unsigned>(c.date.month()) - 1].data(), 3);
+  put_time(text + 17, c);
+  append_with_year(out, text, 12, static_cast<int>(c.date.year()));
+}
+
 std::string format_imf_fixdate(UtcInstant instant) {
-  Civil c = to_civil(instant);
-  char out[64];
-  std::snprintf(out, sizeof out, "%s, %02u %s %04d %02lld:%02lld:%02lld GMT",
-                kShortWeekdays[c.weekday].data(), static_cast<unsigned>(c.date.day()),
-                kMonths[static_cast<unsigned>(c.date.month()) - 1].data(),
-                static_cast<int>(c.date.year()), c.hour, c.minute, c.second);
+  std::string out;
+  append_imf_fixdate(out, instant);
   return out;
 }
 
@@ -220,12 +275,18 @@ std::optional<UtcInstant> parse_rfc3339(std::string_view text) {
   return *local + fraction - offset;
 }
 
+void append_rfc3339_utc(std::string& out, UtcInstant instant) {
+  const Civil c = to_civil(instant);
+  char text[] = "YYYY-MM-DDTHH:MM:SSZ";
+  put_digits(text + 5, static_cast<int>(static_cast<unsigned>(c.date.month())), 2);
+  put_digits(text + 8, static_cast<int>(static_cast<unsigned>(c.date.day())), 2);
+  put_time(text + 11, c);
+  append_with_year(out, text, 0, static_cast<int>(c.date.year()));
+}
+
 std::string format_rfc3339_utc(UtcInstant instant) {
-  Civil c = to_civil(instant);
-  char out[64];
-  std::snprintf(out, sizeof out, "%04d-%02u-%02uT%02lld:%02lld:%02lldZ",
-                static_cast<int>(c.date.year()), static_cast<unsigned>(c.date.month()),
-                static_cast<unsigned>(c.date.day()), c.hour, c.minute, c.second);
+  std::string out;
+  append_rfc3339_utc(out, instant);
   return out;
 }
 

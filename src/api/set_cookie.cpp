@@ -1,5 +1,6 @@
 #include "api/set_cookie.h"
 
+#include <charconv>
 #include <limits>
 
 #include "support/ascii_case.h"
@@ -89,8 +90,8 @@ std::optional<ParsedSetCookie> parse_set_cookie(std::string_view text) {
   return cookie;
 }
 
-std::string set_cookie_text(const ParsedSetCookie& cookie) {
-  std::string out = cookie.name;
+void append_set_cookie_text(std::string& out, const ParsedSetCookie& cookie) {
+  out += cookie.name;
   out += '=';
   out += cookie.value;
   if (cookie.http_only) out += "; HttpOnly";
@@ -111,13 +112,20 @@ std::string set_cookie_text(const ParsedSetCookie& cookie) {
     out += domain;
   }
   if (cookie.max_age) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, *cookie.max_age).ptr;
     out += "; Max-Age=";
-    out += std::to_string(*cookie.max_age);
+    out.append(digits, end);
   }
   if (cookie.expires) {
     out += "; Expires=";
-    out += format_imf_fixdate(*cookie.expires);
+    append_imf_fixdate(out, *cookie.expires);
   }
+}
+
+std::string set_cookie_text(const ParsedSetCookie& cookie) {
+  std::string out;
+  append_set_cookie_text(out, cookie);
   return out;
 }
 

@@ -42,7 +42,8 @@ bool dispatch_command(const CommandServices& services, host::Invoke& call) {
     return true;
   }
   if (call.command == "api_request") {
-    // The handler returns before the request starts; nothing waits for the task.
+    // The one hop off the main thread: the call runs on this worker up to its
+    // first wait, and nothing waits for it here.
     auto task = std::make_shared<host::Invoke>(std::move(call));
     services.runtime.post([services, task] { request(services, *task); });
     return true;

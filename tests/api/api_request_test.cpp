@@ -285,6 +285,19 @@ TEST_F(ApiRequestCall, FailedSaveAfterAnswerFailsTheCall) {
   EXPECT_EQ(requests[1].method, "POST");
 }
 
+TEST_F(ApiRequestCall, TheFileIsRewrittenOnlyWhenItsCookiesChanged) {
+  server.otherwise([](const RecordedRequest&) { return RawResponse::text(200, "{}", "application/json"); });
+  answer({{"method", "GET"}, {"path", "x/"}});
+  EXPECT_EQ(file_text(state->cookie_file), "[]\n");
+  // A text the save would overwrite shows whether it ran.
+  std::ofstream(state->cookie_file) << "untouched";
+  answer({{"method", "GET"}, {"path", "x/"}});
+  EXPECT_EQ(file_text(state->cookie_file), "untouched");
+  // The call is answered once its cookie is on disk.
+  seed_token("tok");
+  EXPECT_NE(file_text(state->cookie_file).find("csrftoken=tok"), std::string::npos);
+}
+
 TEST_F(ApiRequestCall, ManyCallsInFlight) {
   server.otherwise([](const RecordedRequest& request) {
     return RawResponse::text(200, "{\"target\":\"" + request.target + "\"}", "application/json");

@@ -5,6 +5,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <future>
+
 #include "cookie_test_files.h"
 
 namespace tavlora::api {
@@ -133,6 +138,8 @@ TEST_F(CookieFileTest, ReadableForms) {
       {"truncated", "[" + a + "," + b.substr(0, 20), ""},
       {"byte-order mark", "\xEF\xBB\xBF[" + a + "]", ""},
       {"not UTF-8", "[" + a + "]\xff", ""},
+      {"NUL after the array", "[" + a + "]" + std::string(1, '\0'), ""},
+      {"NUL after a line", a + "\n" + b + std::string(1, '\0') + "\n", ""},
       {"one cookie without = in raw_cookie",
        "[" + a + R"(,{"raw_cookie":"b","path":["/",true],"domain":"NotPresent","expires":"SessionEnd"}])",
        ""},
@@ -222,7 +229,40 @@ TEST_F(CookieFileTest, AFolderInPlaceOfTheFile) {
   std::filesystem::path elsewhere = folder_ / "other.json";
   ASSERT_TRUE(save_cookies(jar, elsewhere));
   EXPECT_NE(read_file(elsewhere).find("p=1"), std::string::npos);
-  EXPECT_FALSE(std::filesystem::exists(folder_ / "cookies.json.tmp"));
+  // Nothing is left beside them.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.path()), {}), 2);
+}
+
+// What no regular file holds: a FIFO (opening it for reading would wait for
+// a writer), an endless device, a file whose read fails once it is open.
+TEST_F(CookieFileTest, NoRegularFileStartsAnEmptyJarAndTheNextSaveReplacesIt) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> make;
+  } cases[] = {
+      {"FIFO", [](const std::filesystem::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+      {"link to /dev/zero", [](const std::filesystem::path& p) { std::filesystem::create_symlink("/dev/zero", p); }},
+      // A regular file to stat whose first read fails (EIO).
+      {"read error", [](const std::filesystem::path& p) { std::filesystem::create_symlink("/proc/self/mem", p); }},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(file_);
+    c.make(file_);
+    auto loading = std::async(std::launch::async, [&] { return load_cookie_jar(file_); });
+    if (loading.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+      // Let a reader stuck on the FIFO go before failing.
+      std::ofstream unblock(file_);
+      FAIL() << c.name << ": loading waits";
+    }
+    auto jar = loading.get();
+    ASSERT_TRUE(jar) << c.name << ": " << jar.error();
+    EXPECT_EQ(count(**jar), 0u) << c.name;
+
+    (*jar)->store_response_cookies(std::vector<std::string>{"p=1; Max-Age=60"}, url("http://127.0.0.1/"));
+    ASSERT_TRUE(save_cookies(**jar, file_)) << c.name;
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(file_))) << c.name;
+    EXPECT_EQ(load(file_)->cookie_header(url("http://127.0.0.1/")), "p=1") << c.name;
+  }
 }
 
 TEST_F(CookieFileTest, AMissingFolderFailsTheSave) {

@@ -99,6 +99,25 @@ TEST(SetCookieReading, DateForms) {
       {"Sunday, 06 Nov 1994 08:49:37 GMT", std::nullopt},
       {"06 Nov 1994 08:49:37 GMT", std::nullopt},
       {"tomorrow", std::nullopt},
+      // Only the four forms: a day of one digit, an unpadded asctime day, a
+      // long year in the RFC 850 form, other letter case.
+      {"Sun, 6 Nov 2099 08:49:37 GMT", std::nullopt},
+      {"Sun, 6-Nov-2099 08:49:37 GMT", std::nullopt},
+      {"Sunday, 6-Nov-99 08:49:37 GMT", std::nullopt},
+      {"Sun Nov 6 08:49:37 2099", std::nullopt},
+      {"Sun Nov   6 08:49:37 2099", std::nullopt},
+      {"Sun Nov 06 08:49:37 2099", at(2099, 11, 6, 8, 49, 37)},
+      {"Sunday, 06-Nov-2099 08:49:37 GMT", std::nullopt},
+      {"Sunday, 06-Nov-9 08:49:37 GMT", std::nullopt},
+      {"Sun, 06 Nov 2099 8:49:37 GMT", std::nullopt},
+      {"Sun, 06 Nov 12099 08:49:37 GMT", std::nullopt},
+      {"sun, 06 nov 2099 08:49:37 gmt", std::nullopt},
+      {"Sun, 06 Nov 2099 08:49:37 gmt", std::nullopt},
+      {"SUNDAY, 06-Nov-99 08:49:37 GMT", std::nullopt},
+      {"Sun, 06 Nov 2099  08:49:37 GMT", std::nullopt},
+      {"Sun,06 Nov 2099 08:49:37 GMT", std::nullopt},
+      {"Sun Nov  6 08:49:37 2099 GMT", std::nullopt},
+      {"Sun, 06-Nov 2099 08:49:37 GMT", std::nullopt},
   };
   for (const Case& c : cases) {
     auto cookie = parse_set_cookie("a=b; Expires=" + std::string(c.text));
@@ -155,7 +174,9 @@ TEST(CookieTime, Rfc3339) {
   EXPECT_EQ(format_rfc3339_utc(at(2030, 1, 2, 3, 4, 5) + milliseconds{999}),
             "2030-01-02T03:04:05Z");
   EXPECT_EQ(format_rfc3339_utc(kLatestCookieExpiry), "9999-12-31T23:59:59Z");
+  EXPECT_EQ(format_rfc3339_utc(kLatestCookieExpiry + hours{24}), "10000-01-01T23:59:59Z");
   EXPECT_EQ(format_imf_fixdate(kUnixEpoch), "Thu, 01 Jan 1970 00:00:00 GMT");
+  EXPECT_EQ(format_imf_fixdate(at(2099, 11, 6, 8, 49, 37)), "Fri, 06 Nov 2099 08:49:37 GMT");
 }
 
 }  // namespace
