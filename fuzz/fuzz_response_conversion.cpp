@@ -1,9 +1,12 @@
-// Any response body under any Content-Type becomes the page's data and is
-// written as JSON. The first line of the input is the Content-Type.
+// Any response body under any Content-Type becomes the page's data, a strict
+// JSON text, and the answer is the same whether the body is converted
+// straight into it or first on its own. The first line of the input is the
+// Content-Type.
 #include <cstdint>
 #include <string_view>
 
 #include "api/response_conversion.h"
+#include "support/json.h"
 
 using namespace tavlora;
 
@@ -16,6 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   response.status = 200;
   response.headers.emplace_back("content-type", std::string(content_type));
   response.data = api::convert_response_body(body, content_type);
-  (void)api::serialize_api_response(response);
+  if (!parse_json_strict(response.data)) __builtin_trap();
+  if (api::serialize_api_response(response) != api::write_api_response(200, response.headers, body, content_type))
+    __builtin_trap();
   return 0;
 }
