@@ -1,21 +1,29 @@
-// Any response body under any Content-Type becomes the page's data and is
-// written as JSON. The first line of the input is the Content-Type.
+// Any response body under any Content-Type becomes the page's data, a strict
+// JSON text, and the answer is the same whether the body is converted
+// straight into it or first on its own. The first line of the input is the
+// Content-Type field's value, read as api_request reads it.
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "api/response_conversion.h"
+#include "support/json.h"
 
 using namespace tavlora;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view input(reinterpret_cast<const char*>(data), size);
   std::size_t line_end = input.find('\n');
-  std::string_view content_type = input.substr(0, line_end);
+  net::HeaderMap fields;
+  fields.append("Content-Type", std::string(input.substr(0, line_end)));
   std::string_view body = line_end == std::string_view::npos ? "" : input.substr(line_end + 1);
+  const std::string content_type = api::content_type_text(fields);
   api::ApiResponse response;
   response.status = 200;
-  response.headers.emplace_back("content-type", std::string(content_type));
+  response.headers = api::collect_response_headers(fields);
   response.data = api::convert_response_body(body, content_type);
-  (void)api::serialize_api_response(response);
+  if (!parse_json_strict(response.data)) __builtin_trap();
+  if (api::serialize_api_response(response) != api::write_api_response(200, response.headers, body, content_type))
+    __builtin_trap();
   return 0;
 }

@@ -1,6 +1,7 @@
 // api_request against the loopback server next to bare libcurl on the same
 // server, and the conversion of large bodies. Prints figures; asserts none.
 #include <curl/curl.h>
+#include <sys/resource.h>
 #include <time.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <mutex>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "api/api_request.h"
@@ -20,6 +22,7 @@
 #include "api/response_conversion.h"
 #include "loopback_server.h"
 #include "support/base64.h"
+#include "support/json.h"
 #include "support/thread_pool.h"
 
 namespace {
@@ -146,15 +149,65 @@ std::string random_bytes(std::size_t size) {
   return bytes;
 }
 
-std::string json_body(std::size_t size) {
-  std::string body = "[";
+// Records as a server lists them, keys in declaration order, appended to
+// `body` until it holds `size` bytes.
+void append_records(std::string& body, std::size_t size) {
+  body += '[';
   for (int i = 0; body.size() < size; ++i) {
     if (i) body += ',';
     body += R"({"id":)" + std::to_string(i) +
             R"(,"name":"Student \u00e9 )" + std::to_string(i) +
             R"(","grade":)" + std::to_string(i % 100) + R"(.5,"active":true,"tags":["a","b"]})";
   }
-  return body + "]";
+  body += ']';
+}
+
+std::string json_body(std::size_t size) {
+  std::string body;
+  append_records(body, size);
+  return body;
+}
+
+long max_rss_kilobytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+// Run in a process of its own, so that nothing else lifts its high-water
+// mark: builds a JSON body of `size` bytes, writes the answer from it as
+// api_request does, and prints the body's size and the peak memory (kB)
+// before and after. `wrapped` puts the records in an object whose keys come
+// out of order, which the writer must reorder: the costliest shape.
+int measure_answer_peak(std::size_t size, bool wrapped) {
+  std::string body;
+  body.reserve(size + (1 << 16));
+  if (wrapped) body += R"({"results":)";
+  append_records(body, size);
+  if (wrapped) body += R"(,"count":1})";
+  const long before = max_rss_kilobytes();
+  const std::string answer =
+      api::write_api_response(200, {{"content-type", "application/json"}}, body, "application/json");
+  std::printf("%zu %ld %ld %zu\n", body.size(), before, max_rss_kilobytes(), answer.size());
+  return 0;
+}
+
+struct AnswerPeak {
+  double body_bytes = 0, before = 0, after = 0;  // peaks in bytes
+};
+
+AnswerPeak answer_peak(std::size_t size, bool wrapped) {
+  const std::string command = std::filesystem::read_symlink("/proc/self/exe").string() + " --answer-peak " +
+                              std::to_string(size) + (wrapped ? " wrapped" : " plain");
+  AnswerPeak peak;
+  if (FILE* child = popen(command.c_str(), "r")) {
+    long before = 0, after = 0;
+    std::size_t body = 0, answer = 0;
+    if (std::fscanf(child, "%zu %ld %ld %zu", &body, &before, &after, &answer) == 4)
+      peak = {double(body), before * 1024.0, after * 1024.0};
+    pclose(child);
+  }
+  return peak;
 }
 
 struct Spread {
@@ -249,7 +302,9 @@ void compare_with_curl(loopback::LoopbackServer& server) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc == 4 && std::string_view(argv[1]) == "--answer-peak")
+    return measure_answer_peak(std::stoul(argv[2]), std::string_view(argv[3]) == "wrapped");
   curl_global_init(CURL_GLOBAL_DEFAULT);
   loopback::LoopbackServer server;
   server.otherwise([](const loopback::RecordedRequest&) {
@@ -271,7 +326,7 @@ int main() {
   // Best of five: the first run also pays for faulting in fresh pages.
   double encode = 1e9, convert = 1e9;
   std::string encoded;
-  nlohmann::json data;
+  std::string data;
   for (int run = 0; run < 5; ++run) {
     auto start = Clock::now();
     encoded = base64_encode(binary);
@@ -283,15 +338,51 @@ int main() {
   std::printf("10 MB binary body: base64 %.2f GB/s (target >= 1.5 GB/s), whole conversion %.0f MB/s\n",
               binary.size() / encode / 1e9, binary.size() / convert / 1e6);
 
+  // The body written into the answer text as api_request writes it, next
+  // to copying the body alone (no conversion can beat the copy) and to
+  // the reader's tree written out (what the answer cost before).
   const std::string json = json_body(5 << 20);
-  const auto start = Clock::now();
-  api::ApiResponse response;
-  response.status = 200;
-  response.data = api::convert_response_body(json, "application/json");
-  const std::string written = api::serialize_api_response(response);
-  const double parse_write = seconds_since(start);
-  std::printf("5 MB JSON body: parse plus write %.0f MB/s (%zu bytes out)\n",
-              json.size() / parse_write / 1e6, written.size());
+  const api::TextPairs headers = {{"content-type", "application/json"}};
+  std::vector<double> writes;
+  double copy = 1e9;
+  std::size_t written = 0;
+  for (int run = 0; run < 7; ++run) {
+    auto start = Clock::now();
+    written = api::write_api_response(200, headers, json, "application/json").size();
+    writes.push_back(seconds_since(start));
+    start = Clock::now();
+    std::string copied(json);
+    copy = std::min(copy, seconds_since(start));
+    if (copied.size() != json.size()) return 1;
+  }
+  std::sort(writes.begin(), writes.end());
+  double tree = 1e9;
+  std::size_t through_tree = 0;
+  for (int run = 0; run < 3; ++run) {
+    const auto start = Clock::now();
+    through_tree = write_json(*parse_json_strict(json)).size();
+    tree = std::min(tree, seconds_since(start));
+  }
+  const double megabytes = json.size() / 1e6;
+  std::printf("5 MB JSON body into the answer: %.0f MB/s best, %.0f median, %.0f worst of 7 (%zu bytes out); "
+              "copying the body %.0f MB/s; through a tree %.0f MB/s best of 3 (%zu bytes)\n",
+              megabytes / writes.front(), megabytes / writes[3], megabytes / writes.back(), written,
+              megabytes / copy, megabytes / tree, through_tree);
+  std::printf("goal | 5 MB JSON answer: parse + exact write | %.0f MB/s | >= 300 MB/s | %.2fx the goal\n",
+              megabytes / writes[3], megabytes / writes[3] / 300);
+
+  for (const bool wrapped : {false, true}) {
+    const AnswerPeak peak = answer_peak(100'000'000, wrapped);
+    if (peak.body_bytes == 0) {
+      std::printf("100 MB JSON answer: the measuring process failed\n");
+      continue;
+    }
+    const char* shape = wrapped ? "records in an object out of key order" : "array of records";
+    std::printf("100 MB JSON answer (%s): peak %.0f MB = %.2fx the body; with the body alone %.2fx\n", shape,
+                peak.after / 1e6, peak.after / peak.body_bytes, peak.before / peak.body_bytes);
+    std::printf("goal | 100 MB JSON answer (%s): peak memory | %.2fx the body | <= 4x | %.2fx the goal\n", shape,
+                peak.after / peak.body_bytes, peak.after / peak.body_bytes / 4);
+  }
   curl_global_cleanup();
-  return encoded.empty() || data.is_null();
+  return encoded.empty() || data.empty();
 }

@@ -1,5 +1,6 @@
 // Base64 over 10 MB (GB/s), strict JSON reading and compact writing of a
-// 5 MB document (MB/s), lossy UTF-8 decoding of 10 MB.
+// 5 MB document through a tree and in one pass (MB/s), lossy UTF-8 decoding
+// of 10 MB.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -73,6 +74,18 @@ void BM_ParseAndWriteJson5MB(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_ParseAndWriteJson5MB)->Unit(benchmark::kMillisecond);
+
+// The same in one pass, with no tree between reading and writing.
+void BM_RewriteJson5MB(benchmark::State& state) {
+  const std::string text = five_megabyte_json();
+  for (auto _ : state) {
+    std::string out;
+    benchmark::DoNotOptimize(tavlora::rewrite_json_strict(out, text));
+    benchmark::DoNotOptimize(out);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_RewriteJson5MB)->Unit(benchmark::kMillisecond);
 
 void BM_DecodeUtf8Lossy10MB(benchmark::State& state) {
   std::string text = five_megabyte_json() + five_megabyte_json();

@@ -50,13 +50,11 @@ void append_csrf_headers(net::HttpRequest& request, const std::optional<std::str
 // drops it unseen.
 Result<std::string> answer_text(net::HttpResponse response) {
   if (response.body_failed) return unexpected(std::string("error decoding response body"));
-  ApiResponse answer;
-  answer.status = response.status;
   const std::string content_type = content_type_text(response.headers);
-  answer.headers = collect_response_headers(response.headers);
-  answer.data = convert_response_body(response.body, content_type);
+  std::string answer = write_api_response(response.status, collect_response_headers(response.headers),
+                                          response.body, content_type);
   std::string().swap(response.body);
-  return serialize_api_response(answer);
+  return answer;
 }
 
 DetachedTask run_api_request(std::shared_ptr<ApiState> state, ApiRequest req, Executor& executor,

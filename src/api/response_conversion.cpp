@@ -23,6 +23,22 @@ bool labelled_json(std::string_view content_type) {
   return lower.find("json") != std::string::npos;
 }
 
+// {"status":...,"headers":[...],"data": -- the answer up to its data.
+void append_response_head(std::string& out, std::uint16_t status, const TextPairs& headers) {
+  out += "{\"status\":";
+  out += std::to_string(status);
+  out += ",\"headers\":[";
+  for (std::size_t i = 0; i < headers.size(); ++i) {
+    if (i > 0) out += ',';
+    out += '[';
+    append_json_string(out, headers[i].first);
+    out += ',';
+    append_json_string(out, headers[i].second);
+    out += ']';
+  }
+  out += "],\"data\":";
+}
+
 }  // namespace
 
 std::string content_type_text(const net::HeaderMap& headers) {
@@ -45,30 +61,48 @@ TextPairs collect_response_headers(const net::HeaderMap& headers) {
   return pairs;
 }
 
-nlohmann::json convert_response_body(std::string_view body, std::string_view content_type) {
-  if (auto parsed = parse_json_strict(body)) return std::move(*parsed);
+void append_converted_body(std::string& out, std::string_view body, std::string_view content_type) {
+  if (rewrite_json_strict(out, body)) return;
   const bool raw = labelled_json(content_type) ||
                    (content_type.empty() && !body.empty() && (body[0] == '{' || body[0] == '['));
-  if (raw) return nlohmann::json::object({{"raw", decode_utf8_lossy(body)}});
-  return nlohmann::json::object({{"__desktopBinary", true},
-                                 {"base64", base64_encode(body)},
-                                 {"contentType", std::string(content_type)}});
+  if (raw) {
+    out += "{\"raw\":";
+    // Most bodies that fail to parse are still UTF-8: no decoded copy then.
+    if (is_valid_utf8(body)) {
+      append_json_string(out, body);
+    } else {
+      append_json_string(out, decode_utf8_lossy(body));
+    }
+    out += '}';
+    return;
+  }
+  // Base64 needs no escapes: it goes straight between the quotes.
+  out += "{\"__desktopBinary\":true,\"base64\":\"";
+  append_base64(out, body);
+  out += "\",\"contentType\":";
+  append_json_string(out, content_type);
+  out += '}';
+}
+
+std::string convert_response_body(std::string_view body, std::string_view content_type) {
+  std::string data;
+  append_converted_body(data, body, content_type);
+  return data;
 }
 
 std::string serialize_api_response(const ApiResponse& response) {
-  std::string out = "{\"status\":";
-  out += std::to_string(response.status);
-  out += ",\"headers\":[";
-  for (std::size_t i = 0; i < response.headers.size(); ++i) {
-    if (i > 0) out += ',';
-    out += '[';
-    append_json_string(out, response.headers[i].first);
-    out += ',';
-    append_json_string(out, response.headers[i].second);
-    out += ']';
-  }
-  out += "],\"data\":";
-  append_json(out, response.data);
+  std::string out;
+  append_response_head(out, response.status, response.headers);
+  out += response.data;
+  out += '}';
+  return out;
+}
+
+std::string write_api_response(std::uint16_t status, const TextPairs& headers, std::string_view body,
+                               std::string_view content_type) {
+  std::string out;
+  append_response_head(out, status, headers);
+  append_converted_body(out, body, content_type);
   out += '}';
   return out;
 }

@@ -7,8 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "api/query_pairs.h"
 #include "net/http_response.h"
 
@@ -17,7 +15,7 @@ namespace tavlora::api {
 struct ApiResponse {
   std::uint16_t status = 0;
   TextPairs headers;
-  nlohmann::json data;  // parsed body, {"raw": ...} or the binary marker
+  std::string data;  // compact JSON text: the parsed body, {"raw":...} or the binary marker
 };
 
 // The first Content-Type value when all its bytes are TAB or 0x20-0x7E;
@@ -32,12 +30,19 @@ std::pair<std::string, std::string> response_header_pair(std::string_view name,
 // One pair per value, names in order of first appearance, nothing dropped.
 TextPairs collect_response_headers(const net::HeaderMap& headers);
 
-// The parsed JSON when the body is a JSON text; {"raw": text} when it is
-// labelled JSON (or unlabelled and starts with "{" or "["); otherwise
-// {"__desktopBinary": true, "base64": ..., "contentType": ...}. Never fails.
-nlohmann::json convert_response_body(std::string_view body, std::string_view content_type);
+// The compact JSON text of `data`: the body's own value written afresh when
+// the body is a JSON text; {"raw":text} when it is labelled JSON (or
+// unlabelled and starts with "{" or "["); otherwise
+// {"__desktopBinary":true,"base64":...,"contentType":...}. Never fails.
+std::string convert_response_body(std::string_view body, std::string_view content_type);
+void append_converted_body(std::string& out, std::string_view body, std::string_view content_type);
 
 // {"status":...,"headers":[[name,value],...],"data":...}, compact.
 std::string serialize_api_response(const ApiResponse& response);
+
+// The same text for a response not yet converted: the body is converted
+// straight into the text, so a large body is never held a third time.
+std::string write_api_response(std::uint16_t status, const TextPairs& headers, std::string_view body,
+                               std::string_view content_type);
 
 }  // namespace tavlora::api

@@ -17,9 +17,14 @@ namespace tavlora {
 // int64/uint64 stay exact; every other number is a double.
 Result<nlohmann::json> parse_json_strict(std::string_view text);
 
+// Reads `text` by the same rules and appends what write_json would write for
+// the value, without building the value: for large texts, straight into the
+// buffer that carries them on. On a refusal `out` is left as it was.
+Result<void> rewrite_json_strict(std::string& out, std::string_view text);
+
 // Compact text: no whitespace, members in key order, only `"`, `\` and
 // controls escaped, doubles in their shortest round-trip form with a point
-// or an exponent (2.0, 0.1, 1e21, 1.5e-7).
+// or an exponent (2.0, 0.1, 1e21, 1.5e-7). Values of any depth.
 std::string write_json(const nlohmann::json& value);
 void append_json(std::string& out, const nlohmann::json& value);
 void append_json_string(std::string& out, std::string_view text);

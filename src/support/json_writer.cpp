@@ -1,30 +1,16 @@
-#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "support/float_text.h"
+#include "support/json_escapes.h"
 #include "support/json.h"
 
 namespace tavlora {
 namespace {
 
 using nlohmann::json;
-
-// 0: copy as is; otherwise the letter of a short escape, or 'u' for \u00XX.
-constexpr std::array<char, 256> make_escapes() {
-  std::array<char, 256> escapes{};
-  for (int c = 0; c < 0x20; ++c) escapes[c] = 'u';
-  escapes['\b'] = 'b';
-  escapes['\t'] = 't';
-  escapes['\n'] = 'n';
-  escapes['\f'] = 'f';
-  escapes['\r'] = 'r';
-  escapes['"'] = '"';
-  escapes['\\'] = '\\';
-  return escapes;
-}
-constexpr auto kEscapes = make_escapes();
 
 template <class Integer>
 void append_integer(std::string& out, Integer value) {
@@ -77,86 +63,71 @@ void append_scalar(std::string& out, const Json& value) {
   }
 }
 
-template <class Json>
-void append_compact(std::string& out, const Json& value) {
-  if (value.is_array()) {
-    out += '[';
-    bool first = true;
-    for (const auto& element : value) {
-      if (!first) out += ',';
-      first = false;
-      append_compact(out, element);
-    }
-    out += ']';
-  } else if (value.is_object()) {
-    out += '{';
-    bool first = true;
-    for (const auto& [key, member] : value.items()) {
-      if (!first) out += ',';
-      first = false;
-      append_json_string(out, key);
-      out += ':';
-      append_compact(out, member);
-    }
-    out += '}';
-  } else {
-    append_scalar(out, value);
-  }
-}
-
-void append_indent(std::string& out, int level) {
+void append_indent(std::string& out, std::size_t level) {
   out += '\n';
-  out.append(static_cast<std::size_t>(2 * level), ' ');
+  out.append(2 * level, ' ');
 }
 
+// Walks the tree with a stack of its own: a value from outside may nest
+// deeper than a thread's stack would allow recursion.
 template <class Json>
-void append_pretty(std::string& out, const Json& value, int level) {
-  const bool array = value.is_array();
-  if ((!array && !value.is_object()) || value.empty()) {
-    append_compact(out, value);
-    return;
-  }
-  out += array ? '[' : '{';
-  bool first = true;
-  for (const auto& item : value.items()) {
-    if (!first) out += ',';
-    first = false;
-    append_indent(out, level + 1);
-    if (!array) {
-      append_json_string(out, item.key());
-      out += ": ";
+void append_tree(std::string& out, const Json& root, bool pretty) {
+  struct Open {
+    const Json* container;
+    typename Json::const_iterator next;
+  };
+  std::vector<Open> open;
+  const Json* value = &root;
+  for (;;) {
+    if (value->is_structured() && !value->empty()) {
+      out += value->is_array() ? '[' : '{';
+      open.push_back({value, value->cbegin()});
+    } else if (value->is_structured()) {
+      out += value->is_array() ? "[]" : "{}";
+    } else {
+      append_scalar(out, *value);
     }
-    append_pretty(out, item.value(), level + 1);
+    // On to the next value, closing the containers that are done.
+    for (;;) {
+      if (open.empty()) return;
+      Open& top = open.back();
+      if (top.next == top.container->cend()) {
+        if (pretty) append_indent(out, open.size() - 1);
+        out += top.container->is_array() ? ']' : '}';
+        open.pop_back();
+        continue;
+      }
+      if (top.next != top.container->cbegin()) out += ',';
+      if (pretty) append_indent(out, open.size());
+      if (top.container->is_object()) {
+        append_json_string(out, top.next.key());
+        out += pretty ? ": " : ":";
+      }
+      value = &*top.next;
+      ++top.next;
+      break;
+    }
   }
-  append_indent(out, level);
-  out += array ? ']' : '}';
 }
 
 }  // namespace
 
 void append_json_string(std::string& out, std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
   out += '"';
   std::size_t copied = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto byte = static_cast<unsigned char>(text[i]);
-    const char escape = kEscapes[byte];
-    if (escape == 0) continue;
+    if (kJsonEscapes[byte] == 0) continue;
     out.append(text.substr(copied, i - copied));
     copied = i + 1;
-    out += '\\';
-    out += escape;
-    if (escape == 'u') {
-      out += "00";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 0xF];
-    }
+    char escape[6];
+    out.append(escape, write_json_escape(escape, byte));
   }
   out.append(text.substr(copied));
   out += '"';
 }
 
-void append_json(std::string& out, const nlohmann::json& value) { append_compact(out, value); }
+void append_json(std::string& out, const nlohmann::json& value) { append_tree(out, value, false); }
 
 std::string write_json(const nlohmann::json& value) {
   std::string out;
@@ -164,10 +135,10 @@ std::string write_json(const nlohmann::json& value) {
   return out;
 }
 
-void append_json_pretty(std::string& out, const nlohmann::json& value) { append_pretty(out, value, 0); }
+void append_json_pretty(std::string& out, const nlohmann::json& value) { append_tree(out, value, true); }
 
 void append_json_pretty(std::string& out, const nlohmann::ordered_json& value) {
-  append_pretty(out, value, 0);
+  append_tree(out, value, true);
 }
 
 }  // namespace tavlora

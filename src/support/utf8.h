@@ -20,5 +20,7 @@ std::string decode_utf8_lossy(std::string_view bytes);
 char32_t next_code_point(std::string_view bytes, std::size_t& pos);
 
 void append_utf8(std::string& out, char32_t code_point);
+// Writes the one to four bytes at `out`; gives their end.
+char* write_utf8(char* out, char32_t code_point);
 
 }  // namespace tavlora

@@ -5,31 +5,32 @@
 namespace tavlora::api {
 namespace {
 
-using nlohmann::json;
-
-json binary(const std::string& base64, const std::string& content_type) {
-  return json{{"__desktopBinary", true}, {"base64", base64}, {"contentType", content_type}};
+// The marker objects' texts, for texts that need no escapes.
+std::string binary(const std::string& base64, const std::string& content_type) {
+  return R"({"__desktopBinary":true,"base64":")" + base64 + R"(","contentType":")" + content_type + R"("})";
 }
 
-json raw(const std::string& text) { return json{{"raw", text}}; }
+std::string raw(const std::string& text) { return R"({"raw":")" + text + R"("})"; }
 
 struct Classification {
   std::string body;
   std::string content_type;
-  json data;
+  std::string data;
 };
 
 TEST(ConvertResponseBody, Classifies) {
   std::string deep127 = std::string(127, '[') + std::string(127, ']');
   std::string deep128 = std::string(128, '[') + std::string(128, ']');
   const Classification cases[] = {
-      {"null", "", nullptr},
-      {"\"s\"", "text/plain", "s"},
-      {" \t{\"b\":1,\"a\":2}\r\n", "", json{{"a", 2}, {"b", 1}}},
-      {"{\"a\":1,\"a\":2}", "application/json", json{{"a", 2}}},
-      {"[1,2]", "application/pdf", json{1, 2}},
+      {"null", "", "null"},
+      {"\"s\"", "text/plain", "\"s\""},
+      {" \t{\"b\":1,\"a\":2}\r\n", "", R"({"a":2,"b":1})"},
+      {"{\"a\":1,\"a\":2}", "application/json", R"({"a":2})"},
+      {"[1,2]", "application/pdf", "[1,2]"},
+      {"[1.50, 1E2, \"\\u00e9\"]", "", "[1.5,100.0,\"\xC3\xA9\"]"},
       {"1 x", "application/json", raw("1 x")},
-      {deep127, "", json::parse(deep127)},
+      {R"({"b":{"d":1,"c":2},"a":[1,)", "application/json", R"({"raw":"{\"b\":{\"d\":1,\"c\":2},\"a\":[1,"})"},
+      {deep127, "", deep127},
       {deep128, "application/json", raw(deep128)},
       {"", "", binary("", "")},
       {"", "application/json", raw("")},
@@ -47,6 +48,11 @@ TEST(ConvertResponseBody, Classifies) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(convert_response_body(c.body, c.content_type), c.data) << c.body << " / " << c.content_type;
+    // Written straight into the answer, the body gives the same text.
+    const TextPairs headers = {{"content-type", c.content_type}};
+    EXPECT_EQ(write_api_response(201, headers, c.body, c.content_type),
+              serialize_api_response({201, headers, c.data}))
+        << c.body;
   }
 }
 
@@ -88,7 +94,7 @@ TEST(SerializeApiResponse, CompactInFieldOrder) {
   ApiResponse response;
   response.status = 404;
   response.headers = {{"content-type", "application/json"}, {"x-tab", "a\tb"}};
-  response.data = json::parse(R"({"z":[1,2.5,"\u0001/é"],"a":{"d":null,"c":true}})");
+  response.data = convert_response_body(R"({"z":[1,2.5,"\u0001/é"],"a":{"d":null,"c":true}})", "");
   EXPECT_EQ(serialize_api_response(response),
             "{\"status\":404,\"headers\":[[\"content-type\",\"application/json\"],[\"x-tab\",\"a\\tb\"]],"
             "\"data\":{\"a\":{\"c\":true,\"d\":null},\"z\":[1,2.5,\"\\u0001/\xC3\xA9\"]}}");

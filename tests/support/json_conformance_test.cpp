@@ -1,5 +1,6 @@
 // The JSONTestSuite parsing cases: y_ must parse, n_ must fail, and the
-// implementation-defined i_ cases go the way our strict rules say.
+// implementation-defined i_ cases go the way our strict rules say, for the
+// reader and for the one-pass rewriter alike.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -40,13 +41,19 @@ TEST(JsonConformance, TestSuiteParsingCases) {
     if (entry.path().extension() != ".json") continue;
     const bool should_parse =
         name.starts_with("y_") || (name.starts_with("i_") && kImplementationDefinedThatParse.contains(name));
-    const auto parsed = parse_json_strict(read_file(entry.path()));
+    const std::string text = read_file(entry.path());
+    const auto parsed = parse_json_strict(text);
     EXPECT_EQ(parsed.has_value(), should_parse) << name;
+    std::string rewritten;
+    const bool rewrote = rewrite_json_strict(rewritten, text).has_value();
+    EXPECT_EQ(rewrote, should_parse) << name;
     if (parsed) {
       // What was read writes out and reads back as the same value.
-      const auto again = parse_json_strict(write_json(*parsed));
+      const std::string written = write_json(*parsed);
+      const auto again = parse_json_strict(written);
       ASSERT_TRUE(again) << name;
       EXPECT_EQ(*again, *parsed) << name;
+      EXPECT_EQ(rewritten, written) << name;
     }
     ++seen;
   }

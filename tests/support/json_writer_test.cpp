@@ -61,6 +61,25 @@ TEST(WriteJson, CompactWithMembersInKeyOrder) {
   EXPECT_EQ(out, "[[]\"q\"");
 }
 
+TEST(WriteJson, ValuesNestedBeyondAnyStack) {
+  constexpr int kDepth = 1'000'000;
+  json root = json::array();
+  json* inner = &root;
+  std::string opened = "[", closed = "]";
+  for (int i = 1; i < kDepth; ++i) {
+    if (i % 2) {
+      inner = &inner->emplace_back(json::object());
+      opened += '{';
+      closed += '}';
+    } else {
+      inner = &((*inner)["k"] = json::array());
+      opened += "\"k\":[";
+      closed += ']';
+    }
+  }
+  EXPECT_EQ(write_json(root), opened + std::string(closed.rbegin(), closed.rend()));
+}
+
 TEST(AppendJsonPretty, TwoBlankIndentOneItemPerLine) {
   nlohmann::ordered_json cookie;
   cookie["raw_cookie"] = "a=b; Path=/";
