@@ -24,6 +24,10 @@ constexpr std::string_view script_body = R"JS(
     if (line[space + 1] === "0") call.resolve(value);
     else call.reject(value);
   };
+  // A lone call's answer is the whole response: the engine gathers it.
+  const readAnswer = (answer, calls) =>
+    answer.text().then((text) => text && settle(calls, text.slice(0, -1)));
+  // The answers of many calls come one by one, each as soon as it is ready.
   const readAnswers = async (body, calls) => {
     const reader = body.getReader();
     const decoder = new TextDecoder();
@@ -45,7 +49,10 @@ constexpr std::string_view script_body = R"JS(
   const send = (calls, type, body) =>
     fetch(@CALLS@ + calls.map((call) => encodeURIComponent(call.cmd)).join(","), {
       method: "POST", headers: { [@HEADER@]: @KEY@, "Content-Type": type }, body,
-    }).then((answer) => (answer.status === @ANSWERS@ ? readAnswers(answer.body, calls) : undefined))
+    }).then((answer) => {
+      if (answer.status !== @ANSWERS@) return undefined;
+      return calls.length === 1 ? readAnswer(answer, calls) : readAnswers(answer.body, calls);
+    })
       .catch((error) => calls.forEach((call) => call.reject(error)));
   // The first call of a turn leaves at once; the others of that turn follow
   // as one request.

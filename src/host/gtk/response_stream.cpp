@@ -34,6 +34,7 @@ struct StreamState {
   bool abandoned = false;  // the reader went away: nothing more is kept
   PendingRead pending;
   int reads_within = 0;   // reader callbacks running inside a read
+  bool serve_queued = false;
 
   bool readable() const { return !parts.empty() || finished || abandoned; }
 
@@ -140,6 +141,23 @@ void serve_pending(StreamState& state) {
   g_object_unref(read.task);
 }
 
+gboolean serve_queued(gpointer stream) {
+  StreamState& state = state_of(stream);
+  state.serve_queued = false;
+  serve_pending(state);
+  return G_SOURCE_REMOVE;
+}
+
+// Parts that come while a read waits are given to it once the loop has run
+// what else is ready at the same priority: answers that come together go
+// to the page in one piece, not one message each.
+void queue_serve(GInputStream* stream) {
+  StreamState& state = state_of(stream);
+  if (!state.pending.task || state.serve_queued) return;
+  state.serve_queued = true;
+  g_idle_add_full(G_PRIORITY_DEFAULT + 1, serve_queued, g_object_ref(stream), g_object_unref);
+}
+
 gboolean on_read_cancelled(GCancellable*, gpointer data) {
   GTask* task = G_TASK(data);
   StreamState& state = state_of(g_task_get_source_object(task));
@@ -237,13 +255,13 @@ void ResponseStream::append(std::string part) {
   StreamState& state = state_of(stream_.get());
   if (part.empty() || state.abandoned) return;
   state.parts.push_back(std::move(part));
-  serve_pending(state);
+  queue_serve(stream_.get());
 }
 
 void ResponseStream::finish() {
   StreamState& state = state_of(stream_.get());
   state.finished = true;
-  serve_pending(state);
+  queue_serve(stream_.get());
 }
 
 }  // namespace tavlora::host::gtk
