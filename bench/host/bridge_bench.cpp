@@ -1,6 +1,8 @@
-// Bridge figures from a real window: the sequential round trip of a trivial
-// command (timed where calls arrive in the host), calls per second with
-// 1,000 in flight, and a 4 MiB result from host to page (timed in the page).
+// Bridge figures from a real window, each beside its floor from the same
+// run: the sequential round trip of a trivial command (timed where calls
+// arrive in the host, and in the page beside a bare request of the app's
+// scheme), 1,000 calls in flight answered at once and later, and a 4 MiB
+// result from host to page beside the page's own fetch of the same text.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -35,6 +37,9 @@ bool handle(Sequential& sequential, const std::string& blob, tavlora::host::App&
     sequential.timing = call.command == "sequential_start";
     sequential.last = now;
     call.resolver.resolve(std::string("null"));
+  } else if (call.command == "ping_later") {
+    auto resolver = std::make_shared<tavlora::host::Resolver>(std::move(call.resolver));
+    app.executor().post([resolver] { resolver->resolve(std::string("null")); });
   } else if (call.command == "blob") {
     call.resolver.resolve(blob);
   } else if (call.command == "report") {
@@ -45,12 +50,35 @@ bool handle(Sequential& sequential, const std::string& blob, tavlora::host::App&
       std::printf("bridge bench failed: %s\n", figures["error"].dump().c_str());
       std::exit(1);
     }
-    std::printf("bridge round trip, sequential: p50 %.3f ms, p90 %.3f ms (%zu calls)\n",
-                gaps[gaps.size() / 2], gaps[gaps.size() * 9 / 10], gaps.size());
-    std::printf("bridge throughput, 1,000 in flight: %.0f calls/s (median of 5 samples of 20 rounds)\n",
-                figures["calls_per_second"].get<double>());
-    std::printf("bridge 4 MiB result host to page: %.1f ms (median of 7)\n",
-                figures["large_ms"].get<double>());
+    const auto figure = [&](const char* name) { return figures[name].get<double>(); };
+    const double p50 = gaps[gaps.size() / 2];
+    std::printf("bridge round trip, sequential: p50 %.3f ms, p90 %.3f ms (%zu calls)\n", p50,
+                gaps[gaps.size() * 9 / 10], gaps.size());
+    std::printf("bridge round trip, page-timed mean: %.3f ms; a bare request of the app's scheme: "
+                "%.3f ms\n",
+                figure("ping_mean_ms"), figure("bare_mean_ms"));
+    std::printf("bridge throughput, 1,000 in flight: %.0f calls/s answered at once, %.0f answered "
+                "later (median of 5 samples of 20 rounds)\n",
+                figure("calls_per_second"), figure("later_calls_per_second"));
+    std::printf("bridge requests per 1,000 calls in flight: %.1f answered at once, %.1f answered "
+                "later\n",
+                figure("requests_per_round"), figure("later_requests_per_round"));
+    std::printf("bridge 4 MiB result host to page: %.1f ms (median of 7); the page's own fetch and "
+                "parse of it: %.1f ms\n",
+                figure("large_ms"), figure("large_floor_ms"));
+    std::printf("goal | 4 MiB result host → page (median of 7) | %.1f ms (floor %.1f ms) | "
+                "≤ 60 ms | %.2f× floor\n",
+                figure("large_ms"), figure("large_floor_ms"),
+                figure("large_ms") / figure("large_floor_ms"));
+    std::printf("goal | bridge sequential round trip p50 | %.3f ms | ≤ 0.30 ms | %.2f× a bare "
+                "request (page-timed means)\n",
+                p50, figure("ping_mean_ms") / figure("bare_mean_ms"));
+    // A call that answers later would cost a request of its own to fetch
+    // its answer; the calls of a round take the round's own two.
+    std::printf("goal | calls that answer later, 1,000 in flight: requests beyond the answered-at-"
+                "once round | %.1f | 0 | %.2f× the rate of calls answered at once\n",
+                figure("later_requests_per_round") - figure("requests_per_round"),
+                figure("later_calls_per_second") / figure("calls_per_second"));
     std::fflush(stdout);
     app.exit();
   } else {

@@ -1,7 +1,6 @@
 #include "host/app.h"
 
 #include "host/gtk/app_impl.h"
-#include "host/gtk/bridge_request.h"
 #include "host/gtk/main_thread.h"
 #include "host/gtk/window_impl.h"
 
@@ -88,7 +87,6 @@ void AppImpl::forget_window(const std::string& label) {
 
 void AppImpl::forget_page(const std::string& label) {
   page_listeners.erase(label);
-  std::erase_if(later_answers, [&](const auto& entry) { return entry.second->webview_label == label; });
   App app = handle();
   for (auto& plugin : plugins) plugin->on_page_gone(app, label);
 }

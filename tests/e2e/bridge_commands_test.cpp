@@ -11,6 +11,7 @@ namespace tavlora::e2e {
 namespace {
 
 using nlohmann::json;
+using namespace std::string_literals;
 
 struct Call {
   std::string name;
@@ -128,6 +129,49 @@ TEST(BridgeCommands, NamesThatAreNotCommandsAreNotFound) {
       {"capitalised setter", invoke("Set_Api_Base_Url", {{"baseUrl", "http://example.test/"}}),
        rejects_with("Command Set_Api_Base_Url not found")},
   });
+}
+
+// However the page sends a key, alone or with others of its turn, the host
+// reads it one way: a NUL in it is part of the key, which the access table
+// then refuses.
+TEST(BridgeCommands, AKeyReadsTheSameAloneAndInATurnWithOthers) {
+  const std::string key = "plugin:window|show"s + '\0';
+  const auto refused = rejects_with("Command " + key + " not allowed by ACL");
+  json alone = invoke(key, json::object());
+  alone["name"] = "alone";
+  const json together = {{"op", "invoke_together"},
+                         {"calls", {invoke("plugin:app|version", json::object()),
+                                    invoke(key, json::object())}}};
+  AppCase app;
+  app.server().set_plan({{"local", {{"steps", {alone, together}}}}});
+  app.launch();
+  const auto results = app.report("local")["results"];
+  expect_outcome(results["alone"], refused, "alone");
+  ASSERT_TRUE(results["invoke_together"].contains("resolved")) << results.dump();
+  expect_outcome(results["invoke_together"]["resolved"][1], refused, "with others");
+}
+
+// Arguments nested far deeper than any JSON reader of this kind goes are
+// refused with a clear error, alone or among others, and the program goes
+// on answering.
+TEST(BridgeCommands, DeepArgumentsAreRefusedAndTheProgramLivesOn) {
+  const json deep_body = invoke(
+      "api_request", {{"req", {{"method", "POST"}, {"path", "x"}, {"body", "<NESTED>"}}}});
+  const json deep_payload = invoke("plugin:event|emit", {{"event", "deep"}, {"payload", "<NESTED>"}});
+  const json nested = {{"op", "invoke_nested"}, {"depth", 50000}, {"calls", {deep_body, deep_payload}}};
+  AppCase app;
+  app.server().set_plan(
+      {{"local",
+        {{"steps",
+          {nested, invoke("set_api_base_url", {{"baseUrl", "http://example.test/"}})}}}}});
+  app.launch();
+  const auto results = app.report("local")["results"];
+  ASSERT_TRUE(results["invoke_nested"].contains("resolved")) << results.dump();
+  for (const auto& outcome : results["invoke_nested"]["resolved"]) {
+    expect_outcome(outcome, rejects_mentioning({"invalid JSON in the call's arguments: "}),
+                   "deep arguments");
+  }
+  expect_outcome(results["invoke"], resolves(nullptr), "the call after them");
 }
 
 // The program's access table decides which plugin commands the page may

@@ -32,6 +32,12 @@ void expect_remote_refused(const std::string& remote_role, json local_plan) {
   claiming_local["op"] = "invoke_claiming_local";
   claiming_local["name"] = "claiming local";
   remote_calls.push_back(claiming_local);
+  // Refused before its body is read: what it sends costs the host nothing.
+  auto unreadable = invoke("plugin:window|show");
+  unreadable["op"] = "invoke_with_body";
+  unreadable["name"] = "unreadable body";
+  unreadable["body"] = "[[[ not JSON";
+  remote_calls.push_back(unreadable);
   local_plan["steps"].insert(local_plan["steps"].begin(), invoke("plugin:window|show"));
   for (auto& step : local_plan["steps"]) {
     if (step.contains("url")) step["url"] = remote_url;
@@ -52,8 +58,10 @@ void expect_remote_refused(const std::string& remote_role, json local_plan) {
     expect_outcome(remote["results"][cmd], rejects_with("Command " + cmd + " not allowed by ACL"),
                    cmd);
   }
-  expect_outcome(remote["results"]["claiming local"],
-                 rejects_with("Command plugin:window|show not allowed by ACL"), "claiming local");
+  for (const char* name : {"claiming local", "unreadable body"}) {
+    expect_outcome(remote["results"][name],
+                   rejects_with("Command plugin:window|show not allowed by ACL"), name);
+  }
 }
 
 TEST(RemoteOrigin, IframeInOurPageIsRefusedPluginCommands) {

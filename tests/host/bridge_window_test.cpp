@@ -26,6 +26,9 @@ bool handle(App& app, Invoke& call, json& report, std::string& stderr_before) {
   } else if (name == "bytes") {
     const auto* bytes = std::get_if<InvokeBytes>(&call.payload);
     call.resolver.resolve(bytes ? json(*bytes) : json("not bytes"));
+  } else if (name == "size_of") {
+    const auto& value = std::get<json>(call.payload)["value"];
+    call.resolver.resolve(json(value.get_ref<const std::string&>().size()));
   } else if (name == "bytes_size") {
     const auto& bytes = std::get<InvokeBytes>(call.payload);
     const bool all_sevens = std::all_of(bytes.begin(), bytes.end(), [](auto b) { return b == 7; });
@@ -89,6 +92,9 @@ TEST(BridgeWindow, PageCallsReachTheHostAndBack) {
       {"array_buffer", R"(["resolved", [9]])"},
       {"batch", R"([["resolved", 1], ["resolved", 2], ["resolved", 3], ["rejected", "four"],
                    ["rejected", "Command nothing here not found"]])"},
+      {"batch_requests", "2"},
+      {"batch_settled", "[1, 3, 4, 2, 0]"},
+      {"large_body_order", R"(["small", 67108864])"},
       {"undecodable_key", R"(["rejected", "Command \ufffd not found"])"},
       {"args_taken_at_call", R"(["resolved", "before"])"},
       {"events", R"([["ping", {"n": 1}], ["ping", {"from": "worker"}]])"},

@@ -1,4 +1,5 @@
-#include "host/assets/serve_asset.h"
+#include "host/assets/percent_decode.h"
+
 #include "net/url/percent_encoding.h"
 #include "support/utf8.h"
 

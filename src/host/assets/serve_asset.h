@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "host/assets/asset_provider.h"
+#include "host/assets/percent_decode.h"
 
 namespace tavlora::host {
 
@@ -20,10 +21,6 @@ struct ServedAsset {
 // nothing is served only when even "/index.html" is absent.
 std::optional<ServedAsset> serve_asset(const AssetProvider& assets,
                                        std::string_view requested_path);
-
-// Percent-decodes `path`; bytes that are not valid UTF-8 afterwards become
-// U+FFFD. A "%" not followed by two hex digits stays as it is.
-std::string percent_decode_path(std::string_view path);
 
 // The content type of a body from its first bytes, or empty when they do
 // not tell.

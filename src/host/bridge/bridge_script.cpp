@@ -1,60 +1,78 @@
 #include "host/bridge/bridge_script.h"
 
+#include <algorithm>
+#include <initializer_list>
+
 #include "host/bridge/call_origin.h"
 
 namespace tavlora::host {
 namespace {
 
 // Calls travel as POSTs to the app's own scheme, so the engine, not the page,
-// states the calling frame's origin; the answer's status tells a value from
-// an error, and any other status is a call the host dropped. Calls made in
-// the same turn go as one batch; an answer that was not ready then is
-// fetched with the ticket the batch gave for it.
+// states the calling frame's origin. Calls made in the same turn go as one
+// request, and each answer comes back on it as soon as it is ready, as a
+// line of its own (bridge_wire.h); a request with any other status was
+// dropped.
+// Values are written into the @NAME@ marks, which no word of the script
+// can be mistaken for.
 constexpr std::string_view script_body = R"JS(
-  const root = ORIGIN + PATH;
-  const post = (target, type, body) =>
-    fetch(root + target, { method: "POST", headers: { [HEADER]: KEY, "Content-Type": type }, body });
-  const settle = (answer) => {
-    if (answer.status === RESOLVED) return answer.json();
-    if (answer.status === REJECTED) return answer.json().then((error) => { throw error; });
-    return new Promise(() => {});
+  // Each answer is a line: "<index> <0 value | 1 error> <JSON>".
+  const settle = (calls, line) => {
+    const space = line.indexOf(" ");
+    const call = calls[+line.slice(0, space)];
+    const value = JSON.parse(line.slice(space + 3));
+    if (line[space + 1] === "0") call.resolve(value);
+    else call.reject(value);
   };
+  // A lone call's answer is the whole response: the engine gathers it.
+  const readAnswer = (answer, calls) =>
+    answer.text().then((text) => text && settle(calls, text.slice(0, -1)));
+  // The answers of many calls come one by one, each as soon as it is ready.
+  const readAnswers = async (body, calls) => {
+    const reader = body.getReader();
+    const decoder = new TextDecoder();
+    let pieces = [];  // of a line that has not ended yet
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) return;
+      const text = decoder.decode(value, { stream: true });
+      let start = 0;
+      for (let end = text.indexOf("\n"); end >= 0; end = text.indexOf("\n", start)) {
+        const tail = text.slice(start, end);
+        settle(calls, pieces.length === 0 ? tail : pieces.join("") + tail);
+        pieces = [];
+        start = end + 1;
+      }
+      if (start < text.length) pieces.push(text.slice(start));
+    }
+  };
+  const send = (calls, type, body) =>
+    fetch(@CALLS@ + calls.map((call) => encodeURIComponent(call.cmd)).join(","), {
+      method: "POST", headers: { [@HEADER@]: @KEY@, "Content-Type": type }, body,
+    }).then((answer) => {
+      if (answer.status !== @ANSWERS@) return undefined;
+      return calls.length === 1 ? readAnswer(answer, calls) : readAnswers(answer.body, calls);
+    })
+      .catch((error) => calls.forEach((call) => call.reject(error)));
   // The first call of a turn leaves at once; the others of that turn follow
-  // as one batch.
+  // as one request.
   let queue = null;
-  const single = (call) =>
-    call.done(post(CALL + encodeURIComponent(call.cmd), "application/json", call.body));
   const flush = () => {
     const batch = queue;
     queue = null;
-    if (batch.length === 0) return;
-    if (batch.length === 1) return single(batch[0]);
-    const body = "[" + batch.map((call) => "[" + JSON.stringify(call.cmd) + "," + call.body + "]").join(",") + "]";
-    post(BATCH, "application/json", body).then((answer) => {
-      if (answer.status !== RESOLVED) {
-        return settle(answer).catch((error) => batch.forEach((call) => call.reject(error)));
-      }
-      return answer.json().then((answers) => answers.forEach(([state, value], index) => {
-        const call = batch[index];
-        if (state === 0) call.resolve(value);
-        else if (state === 1) call.reject(value);
-        else call.done(post(TICKET + value, "application/json", "{}"));
-      }));
-    }, (error) => batch.forEach((call) => call.reject(error)));
+    if (batch.length > 0) send(batch, "application/json", batch.map((call) => call.body).join("\n"));
   };
-  const invoke = (cmd, args = {}) => {
+  const invoke = (cmd, args = {}) => new Promise((resolve, reject) => {
+    const call = { cmd, resolve, reject };
     if (args instanceof ArrayBuffer || args instanceof Uint8Array) {
-      return post(CALL + encodeURIComponent(cmd), "application/octet-stream", args).then(settle);
+      return send([call], "application/octet-stream", args);
     }
-    const body = JSON.stringify(args) ?? "null";
-    return new Promise((resolve, reject) => {
-      const call = { cmd, body, resolve, reject, done: (request) => request.then(settle).then(resolve, reject) };
-      if (queue) return queue.push(call);
-      queue = [];
-      queueMicrotask(flush);
-      single(call);
-    });
-  };
+    call.body = JSON.stringify(args) ?? "null";
+    if (queue) return queue.push(call);
+    queue = [];
+    queueMicrotask(flush);
+    send([call], "application/json", call.body);
+  });
   // An event can arrive before the answer to the listen that asked for it;
   // it waits under its listener's id until that answer comes.
   const handlers = new Map();
@@ -102,25 +120,42 @@ constexpr std::string_view script_body = R"JS(
 
 std::string js_string(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
-void replace_all(std::string& text, std::string_view name, const std::string& value) {
-  for (auto at = text.find(name); at != std::string::npos; at = text.find(name, at + value.size()))
-    text.replace(at, name.size(), value);
+struct Mark {
+  std::string_view name;
+  std::string value;
+};
+
+// One pass over the script: a value is never read again as a mark.
+std::string fill_marks(std::string_view script, std::initializer_list<Mark> marks) {
+  std::string filled;
+  for (auto at = script.find('@'); at != std::string_view::npos; at = script.find('@')) {
+    const auto end = script.find('@', at + 1);
+    const auto name = script.substr(at + 1, end == std::string_view::npos ? 0 : end - at - 1);
+    const auto mark = std::find_if(marks.begin(), marks.end(),
+                                   [&](const Mark& candidate) { return candidate.name == name; });
+    if (mark == marks.end()) {
+      filled += script.substr(0, at + 1);
+      script.remove_prefix(at + 1);
+    } else {
+      filled += script.substr(0, at);
+      filled += mark->value;
+      script.remove_prefix(end + 1);
+    }
+  }
+  return filled + std::string(script);
 }
 
 }  // namespace
 
 std::string bridge_script(std::string_view invoke_key) {
-  std::string script(script_body);
-  replace_all(script, "ORIGIN", js_string(app_origin));
-  replace_all(script, "PATH", js_string(bridge_path));
-  replace_all(script, "HEADER", js_string(invoke_key_header));
-  replace_all(script, "KEY", js_string(invoke_key));
-  replace_all(script, "CALL", js_string(bridge_call));
-  replace_all(script, "BATCH", js_string(bridge_batch));
-  replace_all(script, "TICKET", js_string(bridge_ticket));
-  replace_all(script, "RESOLVED", std::to_string(bridge_status_resolved));
-  replace_all(script, "REJECTED", std::to_string(bridge_status_rejected));
-  return "(() => {" + script + "})();";
+  const std::string calls =
+      std::string(app_origin) + std::string(bridge_path) + std::string(bridge_call);
+  return "(() => {" +
+         fill_marks(script_body, {{"CALLS", js_string(calls)},
+                                  {"HEADER", js_string(invoke_key_header)},
+                                  {"KEY", js_string(invoke_key)},
+                                  {"ANSWERS", std::to_string(bridge_status_answers)}}) +
+         "})();";
 }
 
 }  // namespace tavlora::host

@@ -20,8 +20,6 @@
 
 namespace tavlora::host::detail {
 
-struct LaterAnswer;
-
 struct AppImpl {
   AppImpl(Context context, std::size_t workers) : context(std::move(context)), pool(workers) {}
 
@@ -51,10 +49,6 @@ struct AppImpl {
   // Page listeners: web view label -> id -> event.
   std::map<std::string, std::map<EventId, std::string>, std::less<>> page_listeners;
 
-  // Answers of batched calls that were not ready when their batch returned.
-  std::uint64_t next_ticket = 1;
-  std::map<std::uint64_t, std::shared_ptr<LaterAnswer>> later_answers;
-
   std::optional<std::string> run_error;
   std::weak_ptr<AppImpl> self;
 
@@ -62,7 +56,7 @@ struct AppImpl {
   Plugin* plugin_named(std::string_view name);
   void create_window(const WindowConfig& config);
   void forget_window(const std::string& label);
-  // What the page in this web view left behind: listeners and late answers.
+  // What the page in this web view left behind: its listeners.
   void forget_page(const std::string& label);
   // The event as the page's listeners get it, in every web view that has one.
   void deliver_to_pages(std::string_view only_label, std::string_view event,

@@ -67,9 +67,8 @@ void on_destroy(GtkWidget*, gpointer data) {
   signals.app->forget_window(window->label);
 }
 
-// A new page starts with no listeners, and no one waits any longer for the
-// late answers of the page before. A load that starts may still end with
-// the page in place (no content, a download), so only a commit counts.
+// A new page starts with no listeners. A load that starts may still end
+// with the page in place (no content, a download), so only a commit counts.
 void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
   auto& signals = *static_cast<Signals*>(data);
   auto window = signals.window.lock();

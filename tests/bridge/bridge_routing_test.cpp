@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "host/bridge/access_check.h"
-#include "host/bridge/bridge_script.h"
 #include "host/bridge/call_origin.h"
 #include "host/bridge/command_key.h"
 #include "host/bridge/invoke_key.h"
@@ -102,7 +101,6 @@ TEST(InvokeKey, RandomPerCallAndComparedWhole) {
   EXPECT_TRUE(invoke_key_matches(key, key));
   EXPECT_FALSE(invoke_key_matches(key, key.substr(1)));
   EXPECT_FALSE(invoke_key_matches(key, ""));
-  EXPECT_NE(bridge_script(key).find('"' + key + '"'), std::string::npos);
 }
 
 }  // namespace

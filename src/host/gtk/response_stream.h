@@ -1,0 +1,29 @@
+// A response body that the engine reads while it is still being written:
+// the bridge appends each answer as it is ready. Main thread only.
+#pragma once
+
+#include <string>
+
+#include <gio/gio.h>
+
+#include "host/gtk/gobject_ptr.h"
+
+namespace tavlora::host::gtk {
+
+class ResponseStream {
+ public:
+  ResponseStream();
+  // A stream of one whole body, finished.
+  explicit ResponseStream(std::string body);
+
+  GInputStream* get() const { return stream_.get(); }
+  // The next part; the engine's reads wait for it.
+  void append(std::string part);
+  // Nothing follows: once the parts are read, reads reach the end.
+  void finish();
+
+ private:
+  GObjectPtr<GInputStream> stream_;
+};
+
+}  // namespace tavlora::host::gtk
