@@ -110,6 +110,9 @@ std::string serialise(const RawResponse& response, bool head_only) {
     out += "Content-Length: " +
            std::to_string(response.content_length.value_or(response.body.size())) + "\r\n";
   }
+  // A server that closes after answering says so, as a client may not reuse
+  // such a connection.
+  if (response.close) out += "Connection: close\r\n";
   out += "\r\n";
   if (!head_only) out += response.body;
   return out;

@@ -46,7 +46,7 @@ struct RawResponse {
   // The Content-Length to announce; by default the body's size. A larger
   // figure sends the body and then closes: a body cut short.
   std::optional<std::size_t> content_length;
-  bool close = false;    // close the connection after answering
+  bool close = false;    // "Connection: close", and closed after answering
   bool hang_up = false;  // close without answering at all
   // Send the head, then no body at all until the client hangs up.
   bool stall_body = false;
