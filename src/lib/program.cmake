@@ -1,7 +1,8 @@
 # The program's own code (assembly, commands) and the program itself.
 if(TAVLORA_BUILD_APP)
   file(GLOB app_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  list(FILTER app_sources EXCLUDE REGEX "/(main|app_context|default_window_icon)\\.cpp$")
+  list(FILTER app_sources EXCLUDE REGEX
+    "/(main|app_context|default_window_icon|libcurl_on_demand)\\.cpp$")
   add_library(tavlora_app STATIC ${app_sources})
   target_link_libraries(tavlora_app PUBLIC tavlora_app_context tavlora_host tavlora_windows_icon tavlora_api
     Threads::Threads)
@@ -17,6 +18,19 @@ if(TAVLORA_BUILD_APP)
     endif()
   endfunction()
 
+  # The program's executable. On Linux it holds libcurl's entry points,
+  # which load libcurl on first use: libcurl is then not among the libraries
+  # the program starts with.
+  function(tavlora_executable name)
+    add_executable(${name} ${CMAKE_SOURCE_DIR}/src/lib/main.cpp)
+    if(NOT WIN32)
+      target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src/lib/libcurl_on_demand.cpp)
+      target_link_libraries(${name} PRIVATE ${CMAKE_DL_LIBS})
+    endif()
+    tavlora_windows_resources(${name})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+  endfunction()
+
   # tavlora_program(<name> <dist_dir> [DEPENDS <file>...]): the program with
   # the page built from <dist_dir>, as build/<name>.
   function(tavlora_program name dist_dir)
@@ -24,15 +38,11 @@ if(TAVLORA_BUILD_APP)
     if(NOT TARGET ${name}_assets)
       tavlora_embedded_assets(${name}_assets ${dist_dir} NAME frontend_assets DEPENDS ${P_DEPENDS})
     endif()
-    add_executable(${name} ${CMAKE_SOURCE_DIR}/src/lib/main.cpp)
+    tavlora_executable(${name})
     target_link_libraries(${name} PRIVATE tavlora_app ${name}_assets)
-    tavlora_windows_resources(${name})
-    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
   endfunction()
 
-  add_executable(tavlora ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
+  tavlora_executable(tavlora)
   target_link_libraries(tavlora PRIVATE tavlora_app tavlora_frontend_assets)
-  tavlora_windows_resources(tavlora)
-  set_target_properties(tavlora PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
   install(TARGETS tavlora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()

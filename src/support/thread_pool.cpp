@@ -4,15 +4,7 @@
 
 namespace tavlora {
 
-ThreadPool::ThreadPool(std::size_t workers, const char* name) {
-  workers_.reserve(workers);
-  for (std::size_t i = 0; i < workers; ++i) {
-    workers_.emplace_back([this, name] {
-      name_this_thread(name);
-      run();
-    });
-  }
-}
+ThreadPool::ThreadPool(std::size_t workers, const char* name) : size_(workers), name_(name) {}
 
 ThreadPool::~ThreadPool() {
   {
@@ -28,6 +20,7 @@ void ThreadPool::post(std::function<void()> work) {
   // Dropped work is destroyed once the lock is released: it may post again.
   if (dropping_) return lock.unlock();
   queue_.push_back(std::move(work));
+  if (workers_.empty()) start_workers();
   lock.unlock();
   ready_.notify_one();
 }
@@ -42,6 +35,16 @@ void ThreadPool::stop() {
   ready_.notify_all();
   for (auto& worker : workers_) worker.join();
   workers_.clear();
+}
+
+void ThreadPool::start_workers() {
+  workers_.reserve(size_);
+  for (std::size_t i = 0; i < size_; ++i) {
+    workers_.emplace_back([this] {
+      name_this_thread(name_);
+      run();
+    });
+  }
 }
 
 void ThreadPool::run() {

@@ -13,6 +13,8 @@
 
 namespace tavlora {
 
+// The workers start with the first work posted: a program pays for them
+// when it has work, not while it starts.
 class ThreadPool final : public Executor {
  public:
   // `name` names the worker threads (see name_this_thread).
@@ -30,6 +32,7 @@ class ThreadPool final : public Executor {
   void stop();
 
  private:
+  void start_workers();  // with the lock held
   void run();
 
   std::mutex mutex_;
@@ -37,6 +40,8 @@ class ThreadPool final : public Executor {
   std::deque<std::function<void()>> queue_;
   bool stopping_ = false;
   bool dropping_ = false;
+  const std::size_t size_;
+  const char* const name_;
   std::vector<std::thread> workers_;
 };
 

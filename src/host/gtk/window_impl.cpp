@@ -134,6 +134,12 @@ std::shared_ptr<WindowImpl> make_window(AppImpl& app, const WindowConfig& config
     webkit_web_view_set_background_color(webview, &color);
     paint_background(window, *config.background_color);
   }
+  g_signal_connect_data(webview, "load-changed", G_CALLBACK(on_load_changed),
+                        new Signals{&app, impl}, free_signals, GConnectFlags{});
+  // The engine starts the page's process with the load; the menu bar and
+  // the rest are made while that process comes up.
+  const std::string url = std::string(app_origin) + "/" + config.url;
+  webkit_web_view_load_uri(webview, url.c_str());
   if (app.menu) {
     auto accelerators = gtk::adopt(gtk_accel_group_new());
     gtk_window_add_accel_group(window, accelerators.get());
@@ -154,13 +160,8 @@ std::shared_ptr<WindowImpl> make_window(AppImpl& app, const WindowConfig& config
                         new Signals{&app, impl}, free_signals, GConnectFlags{});
   g_signal_connect_data(window, "focus-out-event", G_CALLBACK(on_focus_out),
                         new Signals{&app, impl}, free_signals, GConnectFlags{});
-  g_signal_connect_data(webview, "load-changed", G_CALLBACK(on_load_changed),
-                        new Signals{&app, impl}, free_signals, GConnectFlags{});
   g_signal_connect_data(window, "destroy", G_CALLBACK(on_destroy), new Signals{&app, impl},
                         free_signals, GConnectFlags{});
-
-  const std::string url = std::string(app_origin) + "/" + config.url;
-  webkit_web_view_load_uri(webview, url.c_str());
   if (config.visible) gtk_widget_show(GTK_WIDGET(window));
   return impl;
 }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include <gio/gio.h>
 
@@ -30,11 +31,18 @@ std::vector<std::string> own_arguments() {
 // start finds the name taken and sends its command line to its owner.
 class SingleInstancePlugin final : public Plugin {
  public:
+  // Connecting to the bus takes a while; a thread of its own does it from
+  // here, so that only the name request is left when the plugin starts.
   explicit SingleInstancePlugin(SecondInstanceCallback callback)
-      : callback_(std::move(callback)) {}
+      : callback_(std::move(callback)),
+        connecting_([this] { bus_.reset(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)); }) {}
+  ~SingleInstancePlugin() override {
+    if (connecting_.joinable()) connecting_.join();
+  }
   std::string_view name() const override { return "single-instance"; }
 
   Result<void> initialize(App& app) override {
+    connecting_.join();  // the registration below uses the same connection
     const std::string& id = app.context().config.identifier;
     if (!g_application_id_is_valid(id.c_str())) return {};
     application_ = gtk::adopt(g_application_new(id.c_str(), G_APPLICATION_HANDLES_COMMAND_LINE));
@@ -82,6 +90,8 @@ class SingleInstancePlugin final : public Plugin {
   }
 
   SecondInstanceCallback callback_;
+  gtk::GObjectPtr<GDBusConnection> bus_;  // none without a session bus
+  std::thread connecting_;
   gtk::GObjectPtr<GApplication> application_;
   // The application lives as long as the process; so does this handle.
   std::unique_ptr<App> app_;
