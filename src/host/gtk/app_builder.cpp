@@ -9,6 +9,7 @@
 #include "host/bridge/invoke_key.h"
 #include "host/gtk/app_impl.h"
 #include "host/gtk/core_plugins.h"
+#include "host/gtk/glib_callback.h"
 #include "host/gtk/main_thread.h"
 #include "host/gtk/scheme_handler.h"
 #include "host/gtk/window_impl.h"
@@ -29,8 +30,7 @@ void give_pages_the_bridge(detail::AppImpl& app) {
   webkit_user_content_manager_add_script(app.content_manager.get(), user_script.get());
 }
 
-gboolean on_ready(gpointer data) {
-  auto& app = *static_cast<detail::AppImpl*>(data);
+void on_ready(detail::AppImpl& app) {
   if (app.run_handler) {
     App handle = app.handle();
     app.run_handler(handle, RunEvent::ready);
@@ -44,7 +44,6 @@ gboolean on_ready(gpointer data) {
       gtk_main_quit();
     }
   }
-  return G_SOURCE_REMOVE;
 }
 
 }  // namespace
@@ -119,7 +118,7 @@ Result<BuiltApp> AppBuilder::build(Context context) {
 
 Result<void> BuiltApp::run(RunEventHandler on_event) {
   impl_->run_handler = std::move(on_event);
-  g_idle_add_full(G_PRIORITY_HIGH, on_ready, impl_.get(), nullptr);
+  gtk::queue_idle([app = impl_.get()] { on_ready(*app); }, G_PRIORITY_HIGH);
   gtk_main();
   if (impl_->run_handler) impl_->run_handler(app_, RunEvent::exit);
   for (auto& plugin : impl_->plugins) plugin->on_exit(app_);
