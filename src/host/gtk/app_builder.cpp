@@ -8,11 +8,12 @@
 #include "host/bridge/bridge_script.h"
 #include "host/bridge/invoke_key.h"
 #include "host/gtk/app_impl.h"
-#include "host/gtk/core_plugins.h"
+#include "host/gtk/event_plugin.h"
 #include "host/gtk/glib_callback.h"
 #include "host/gtk/main_thread.h"
 #include "host/gtk/scheme_handler.h"
 #include "host/gtk/window_impl.h"
+#include "host/plugins/window_plugin.h"
 
 namespace tavlora::host {
 namespace {
@@ -103,7 +104,7 @@ Result<BuiltApp> AppBuilder::build(Context context) {
   BuiltApp built(impl);
   App app(impl);
   impl->plugins.push_back(detail::make_event_plugin(*impl));
-  impl->plugins.push_back(detail::make_window_plugin());
+  impl->plugins.push_back(window_plugin());
   for (auto& plugin : plugins_) {
     if (auto ready = app.register_plugin(std::move(plugin)); !ready) return unexpected(ready.error());
   }

@@ -48,6 +48,7 @@ void on_destroy(AppImpl& app, const std::weak_ptr<WindowImpl>& weak) {
   notify(*window, window, WindowEvent::destroyed);
   // Handlers may hold a handle of their window; none runs again.
   window->handlers.clear();
+  window->geometry_handlers.clear();
   app.forget_window(window->label);
 }
 
