@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 packages=(
   cmake ninja-build pkg-config g++ make
   libgtk-3-dev libwebkit2gtk-4.1-dev
-  libcurl4-openssl-dev nlohmann-json3-dev libicu-dev libbrotli-dev libssl-dev libpng-dev
+  libcurl4-openssl-dev nlohmann-json3-dev libicu-dev libbrotli-dev libpcre2-dev libssl-dev libpng-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth dbus dbus-x11 x11-utils xdotool imagemagick openbox faketime
   # the tests compile the Windows resources and validate the desktop files

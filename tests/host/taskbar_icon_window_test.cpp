@@ -28,7 +28,7 @@ TEST(TaskbarIconWindow, TheIconIsTheProgramsOwnPixelsNotACopy) {
     auto main = app.window("main");
     if (!main) return unexpected(std::string("no window main"));
     set_taskbar_icon(*main);
-    GdkPixbuf* icon = detail::WindowAccess::impl(*main)->icon.get();
+    GdkPixbuf* icon = main->impl().icon.get();
     EXPECT_NE(icon, nullptr);
     if (icon) EXPECT_EQ(gdk_pixbuf_read_pixels(icon), windows_icon::logo_rgba.data());
     app.exit();

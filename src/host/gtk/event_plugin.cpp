@@ -1,7 +1,8 @@
+#include "host/gtk/event_plugin.h"
+
 #include "host/app.h"
 #include "host/command_args.h"
 #include "host/gtk/app_impl.h"
-#include "host/gtk/core_plugins.h"
 
 namespace tavlora::host::detail {
 namespace {

@@ -3,19 +3,12 @@
 #include <atomic>
 #include <thread>
 
-#include <glib.h>
+#include "host/gtk/glib_callback.h"
 
 namespace tavlora::host::gtk {
 namespace {
 
 std::atomic<std::thread::id> main_thread_id{};
-
-gboolean run_once(gpointer data) {
-  (*static_cast<std::function<void()>*>(data))();
-  return G_SOURCE_REMOVE;
-}
-
-void destroy_work(gpointer data) { delete static_cast<std::function<void()>*>(data); }
 
 }  // namespace
 
@@ -28,8 +21,7 @@ void run_on_main(std::function<void()> work) {
     work();
     return;
   }
-  g_idle_add_full(G_PRIORITY_DEFAULT, run_once, new std::function<void()>(std::move(work)),
-                  destroy_work);
+  queue_idle(std::move(work));
 }
 
 }  // namespace tavlora::host::gtk

@@ -5,18 +5,11 @@
 #include <webkit2/webkit2.h>
 
 #include "host/gtk/app_impl.h"
+#include "host/gtk/glib_callback.h"
 #include "host/gtk/window_impl.h"
 
 namespace tavlora::host::detail {
 namespace {
-
-struct ItemAction {
-  AppImpl* app;
-  std::weak_ptr<WindowImpl> window;
-  MenuEntry entry;
-};
-
-void free_action(gpointer data, GClosure*) { delete static_cast<ItemAction*>(data); }
 
 void send_menu_event(AppImpl& app, const std::string& id) {
   App handle = app.handle();
@@ -40,7 +33,7 @@ void show_about(WindowImpl& window, const AboutMetadata& about) {
   gtk_widget_show(dialog);
 }
 
-void act(PredefinedItem& item, WindowImpl& window) {
+void act(const PredefinedItem& item, WindowImpl& window) {
   switch (item.kind) {
     case PredefinedKind::cut: return edit(window, WEBKIT_EDITING_COMMAND_CUT);
     case PredefinedKind::copy: return edit(window, WEBKIT_EDITING_COMMAND_COPY);
@@ -54,12 +47,11 @@ void act(PredefinedItem& item, WindowImpl& window) {
   }
 }
 
-void on_activate(GtkMenuItem*, gpointer data) {
-  auto& action = *static_cast<ItemAction*>(data);
-  if (auto* item = std::get_if<MenuItem>(&action.entry)) return send_menu_event(*action.app, item->id);
-  auto window = action.window.lock();
+void on_activate(AppImpl& app, const std::weak_ptr<WindowImpl>& weak, const MenuEntry& entry) {
+  if (const auto* item = std::get_if<MenuItem>(&entry)) return send_menu_event(app, item->id);
+  auto window = weak.lock();
   if (!window || window->destroyed) return;
-  act(std::get<PredefinedItem>(action.entry), *window);
+  act(std::get<PredefinedItem>(entry), *window);
 }
 
 guint keyval_of(const Accelerator& accelerator) {
@@ -109,8 +101,11 @@ GtkWidget* make_entry(AppImpl& app, const std::shared_ptr<WindowImpl>& window,
                                 GDK_CONTROL_MASK);
     }
   }
-  g_signal_connect_data(widget, "activate", G_CALLBACK(on_activate),
-                        new ItemAction{&app, window, entry}, free_action, GConnectFlags{});
+  gtk::connect_signal<void(GtkMenuItem*)>(
+      widget, "activate",
+      [app = &app, weak = std::weak_ptr<WindowImpl>(window), entry](GtkMenuItem*) {
+        on_activate(*app, weak, entry);
+      });
   return widget;
 }
 

@@ -4,6 +4,7 @@
 
 #include "host/bridge/call_origin.h"
 #include "host/gtk/app_impl.h"
+#include "host/gtk/glib_callback.h"
 #include "host/gtk/menu_bar.h"
 
 namespace tavlora::host::detail {
@@ -33,50 +34,31 @@ void notify(WindowImpl& impl, const std::shared_ptr<WindowImpl>& self, WindowEve
   for (auto& handler : handlers) handler(window, event);
 }
 
-struct Signals {
-  AppImpl* app;
-  std::weak_ptr<WindowImpl> window;
-};
-
-void on_focus(Signals& signals, bool gained) {
-  auto window = signals.window.lock();
+void on_focus(AppImpl& app, const std::weak_ptr<WindowImpl>& weak, bool gained) {
+  auto window = weak.lock();
   if (!window) return;
   notify(*window, window, gained ? WindowEvent::focused : WindowEvent::unfocused);
-  signals.app->deliver_to_pages(window->label, gained ? "tavlora://focus" : "tavlora://blur",
-                                "null");
+  app.deliver_to_pages(window->label, gained ? "tavlora://focus" : "tavlora://blur", "null");
 }
 
-gboolean on_focus_in(GtkWidget*, GdkEvent*, gpointer data) {
-  on_focus(*static_cast<Signals*>(data), true);
-  return FALSE;
-}
-
-gboolean on_focus_out(GtkWidget*, GdkEvent*, gpointer data) {
-  on_focus(*static_cast<Signals*>(data), false);
-  return FALSE;
-}
-
-void on_destroy(GtkWidget*, gpointer data) {
-  auto& signals = *static_cast<Signals*>(data);
-  auto window = signals.window.lock();
+void on_destroy(AppImpl& app, const std::weak_ptr<WindowImpl>& weak) {
+  auto window = weak.lock();
   if (!window || window->destroyed) return;
   window->destroyed = true;
   notify(*window, window, WindowEvent::destroyed);
   // Handlers may hold a handle of their window; none runs again.
   window->handlers.clear();
-  signals.app->forget_window(window->label);
+  window->geometry_handlers.clear();
+  app.forget_window(window->label);
 }
 
 // A new page starts with no listeners. A load that starts may still end
 // with the page in place (no content, a download), so only a commit counts.
-void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
-  auto& signals = *static_cast<Signals*>(data);
-  auto window = signals.window.lock();
+void on_load_changed(AppImpl& app, const std::weak_ptr<WindowImpl>& weak, WebKitLoadEvent event) {
+  auto window = weak.lock();
   if (event != WEBKIT_LOAD_COMMITTED || !window) return;
-  signals.app->forget_page(window->label);
+  app.forget_page(window->label);
 }
-
-void free_signals(gpointer data, GClosure*) { delete static_cast<Signals*>(data); }
 
 }  // namespace
 
@@ -134,8 +116,11 @@ std::shared_ptr<WindowImpl> make_window(AppImpl& app, const WindowConfig& config
     webkit_web_view_set_background_color(webview, &color);
     paint_background(window, *config.background_color);
   }
-  g_signal_connect_data(webview, "load-changed", G_CALLBACK(on_load_changed),
-                        new Signals{&app, impl}, free_signals, GConnectFlags{});
+  std::weak_ptr<WindowImpl> weak = impl;
+  AppImpl* owner = &app;
+  gtk::connect_signal<void(WebKitWebView*, WebKitLoadEvent)>(
+      webview, "load-changed",
+      [owner, weak](WebKitWebView*, WebKitLoadEvent event) { on_load_changed(*owner, weak, event); });
   // The engine starts the page's process with the load; the menu bar and
   // the rest are made while that process comes up.
   const std::string url = std::string(app_origin) + "/" + config.url;
@@ -156,12 +141,18 @@ std::shared_ptr<WindowImpl> make_window(AppImpl& app, const WindowConfig& config
   }
   gtk_widget_show(GTK_WIDGET(webview));
 
-  g_signal_connect_data(window, "focus-in-event", G_CALLBACK(on_focus_in),
-                        new Signals{&app, impl}, free_signals, GConnectFlags{});
-  g_signal_connect_data(window, "focus-out-event", G_CALLBACK(on_focus_out),
-                        new Signals{&app, impl}, free_signals, GConnectFlags{});
-  g_signal_connect_data(window, "destroy", G_CALLBACK(on_destroy), new Signals{&app, impl},
-                        free_signals, GConnectFlags{});
+  gtk::connect_signal<gboolean(GtkWidget*, GdkEvent*)>(
+      window, "focus-in-event", [owner, weak](GtkWidget*, GdkEvent*) {
+        on_focus(*owner, weak, true);
+        return FALSE;
+      });
+  gtk::connect_signal<gboolean(GtkWidget*, GdkEvent*)>(
+      window, "focus-out-event", [owner, weak](GtkWidget*, GdkEvent*) {
+        on_focus(*owner, weak, false);
+        return FALSE;
+      });
+  gtk::connect_signal<void(GtkWidget*)>(window, "destroy",
+                                        [owner, weak](GtkWidget*) { on_destroy(*owner, weak); });
   if (config.visible) gtk_widget_show(GTK_WIDGET(window));
   return impl;
 }

@@ -19,11 +19,9 @@ struct WindowImpl {
   gtk::GObjectPtr<WebKitWebView> webview;
   bool destroyed = false;
   std::vector<WindowEventHandler> handlers;
+  // The signals behind these are connected when the first is added.
+  std::vector<GeometryHandler> geometry_handlers;
   gtk::GObjectPtr<GdkPixbuf> icon;
-};
-
-struct WindowAccess {
-  static const std::shared_ptr<WindowImpl>& impl(const Window& window) { return window.impl_; }
 };
 
 // The web view's label as stored on it at creation, or empty.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "host/app.h"
 #include "host/plugins/resolved_path.h"
 
 namespace tavlora::host {
@@ -43,13 +42,6 @@ bool ChosenPaths::allows(const std::filesystem::path& resolved, PathUse use) con
       return saved_.contains(resolved);
   }
   return false;
-}
-
-std::shared_ptr<ChosenPaths> chosen_paths(App& app) {
-  if (auto existing = app.state<ChosenPaths>()) return existing;
-  auto made = std::make_shared<ChosenPaths>();
-  app.manage(made);
-  return made;
 }
 
 }  // namespace tavlora::host

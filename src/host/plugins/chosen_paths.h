@@ -7,13 +7,10 @@
 #pragma once
 
 #include <filesystem>
-#include <memory>
 #include <mutex>
 #include <set>
 
 namespace tavlora::host {
-
-class App;
 
 enum class PathUse {
   read,         // look at it or read it
@@ -37,8 +34,5 @@ class ChosenPaths {
   std::set<std::filesystem::path> opened_;
   std::set<std::filesystem::path> folders_;
 };
-
-// The app's one list, made on first use. Main thread.
-std::shared_ptr<ChosenPaths> chosen_paths(App& app);
 
 }  // namespace tavlora::host

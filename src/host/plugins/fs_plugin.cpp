@@ -2,9 +2,9 @@
 
 #include <optional>
 
-#include <glib.h>
-
 #include "host/app.h"
+#include "host/platform.h"
+#include "host/plugins/chosen_paths_state.h"
 #include "host/plugins/fs_commands.h"
 
 namespace tavlora::host {
@@ -15,8 +15,9 @@ class FsPlugin final : public Plugin {
   std::string_view name() const override { return "fs"; }
 
   Result<void> initialize(App& app) override {
-    commands_.emplace(AppFolders::of(app.context().config.identifier, g_get_user_data_dir(),
-                                     g_get_user_config_dir(), g_get_user_cache_dir()),
+    const UserFolders folders = user_folders();
+    commands_.emplace(AppFolders::of(app.context().config.identifier, folders.data,
+                                     folders.config, folders.cache),
                       chosen_paths(app));
     return {};
   }

@@ -1,11 +1,9 @@
 #include "host/plugins/os_plugin.h"
 
+#include <string_view>
 #include <vector>
 
-#include <glib.h>
-#include <sys/utsname.h>
-
-#include "host/gtk/gobject_ptr.h"
+#include "host/platform.h"
 #include "host/plugins/os_locale.h"
 
 namespace tavlora::host {
@@ -30,17 +28,10 @@ constexpr std::string_view arch() {
 }
 
 json locale() {
-  std::vector<std::string_view> names;
-  for (const char* const* name = g_get_language_names(); *name; ++name) names.emplace_back(*name);
+  const auto languages = preferred_language_names();
+  const std::vector<std::string_view> names(languages.begin(), languages.end());
   auto tag = preferred_locale(names);
   return tag ? json(*tag) : json();
-}
-
-// The release of the distribution ("12"), else of the kernel.
-std::string version() {
-  if (gtk::GCharPtr id{g_get_os_info(G_OS_INFO_KEY_VERSION_ID)}) return id.get();
-  struct utsname system {};
-  return uname(&system) == 0 ? system.release : "Unknown";
 }
 
 class OsPlugin final : public Plugin {
@@ -58,7 +49,7 @@ class OsPlugin final : public Plugin {
     } else if (command == "arch") {
       answer = arch();
     } else if (command == "version") {
-      answer = version();
+      answer = os_release();
     } else if (command == "exe_extension") {
       answer = "";
     } else {

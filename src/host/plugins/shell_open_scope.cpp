@@ -1,6 +1,7 @@
 #include "host/plugins/shell_open_scope.h"
 
-#include <glib.h>
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <pcre2.h>
 
 namespace tavlora::host {
 
@@ -10,25 +11,32 @@ Result<ShellOpenScope> ShellOpenScope::from_settings(const nlohmann::json* setti
   const auto open = settings->find("open");
   if (open == settings->end() || !open->is_string()) return scope;
   // Only a line feed ends a line, so "." admits everything else; the group
-  // keeps an alternation in the setting inside the anchors. PCRE matches
-  // without recursion, so a very long text cannot exhaust the stack.
+  // keeps an alternation in the setting inside the anchors. The texts are
+  // UTF-8, and classes such as \w know all of Unicode. PCRE matches without
+  // recursion, so a very long text cannot exhaust the stack.
   const std::string pattern = "(*LF)^(?:" + open->get<std::string>() + ")$";
-  GError* raw_error = nullptr;
-  GRegex* compiled = g_regex_new(pattern.c_str(), G_REGEX_DOLLAR_ENDONLY, GRegexMatchFlags{},
-                                 &raw_error);
+  int error = 0;
+  PCRE2_SIZE offset = 0;
+  pcre2_code* compiled =
+      pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
+                    PCRE2_UTF | PCRE2_UCP | PCRE2_DOLLAR_ENDONLY, &error, &offset, nullptr);
   if (!compiled) {
-    std::string reason = raw_error ? raw_error->message : "unknown error";
-    if (raw_error) g_error_free(raw_error);
-    return unexpected("invalid shell open pattern: " + reason);
+    PCRE2_UCHAR reason[256];
+    pcre2_get_error_message(error, reason, sizeof reason);
+    return unexpected("invalid shell open pattern: " +
+                      std::string(reinterpret_cast<const char*>(reason)));
   }
-  scope.pattern_.reset(compiled, g_regex_unref);
+  scope.pattern_.reset(compiled, pcre2_code_free);
   return scope;
 }
 
 bool ShellOpenScope::admits(std::string_view target) const {
-  return pattern_ && g_regex_match_full(pattern_.get(), target.data(),
-                                        static_cast<gssize>(target.size()), 0, GRegexMatchFlags{},
-                                        nullptr, nullptr);
+  if (!pattern_) return false;
+  std::unique_ptr<pcre2_match_data, decltype(&pcre2_match_data_free)> match(
+      pcre2_match_data_create_from_pattern(pattern_.get(), nullptr), pcre2_match_data_free);
+  // A text that is not UTF-8 fails to match.
+  return match && pcre2_match(pattern_.get(), reinterpret_cast<PCRE2_SPTR>(target.data()),
+                              target.size(), 0, 0, match.get(), nullptr) >= 0;
 }
 
 }  // namespace tavlora::host

@@ -10,7 +10,7 @@
 
 #include "support/expected.h"
 
-struct _GRegex;
+struct pcre2_real_code_8;
 
 namespace tavlora::host {
 
@@ -27,7 +27,7 @@ class ShellOpenScope {
   bool admits(std::string_view target) const;
 
  private:
-  std::shared_ptr<_GRegex> pattern_;  // immutable once compiled; shared by copies
+  std::shared_ptr<pcre2_real_code_8> pattern_;  // immutable once compiled; shared by copies
 };
 
 }  // namespace tavlora::host

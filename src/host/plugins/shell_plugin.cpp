@@ -1,32 +1,12 @@
 #include "host/plugins/shell_plugin.h"
 
-#include <gio/gio.h>
-
 #include "host/app.h"
 #include "host/command_args.h"
-#include "host/gtk/gobject_ptr.h"
+#include "host/desktop/open_uri.h"
 #include "host/plugins/shell_open_scope.h"
 
 namespace tavlora::host {
 namespace {
-
-// A text with a URI scheme is a URI; anything else a path of this machine.
-std::string uri_for(const std::string& target) {
-  if (g_uri_peek_scheme(target.c_str())) return target;
-  auto file = gtk::adopt(g_file_new_for_path(target.c_str()));
-  return gtk::GCharPtr(g_file_get_uri(file.get())).get();
-}
-
-void on_launched(GObject*, GAsyncResult* result, gpointer data) {
-  std::unique_ptr<Resolver> resolver(static_cast<Resolver*>(data));
-  GError* raw_error = nullptr;
-  if (g_app_info_launch_default_for_uri_finish(result, &raw_error)) {
-    resolver->resolve(nlohmann::json());
-  } else {
-    gtk::GErrorPtr error(raw_error);
-    resolver->reject(error ? error->message : "the path or URL could not be opened");
-  }
-}
 
 class ShellPlugin final : public Plugin {
  public:
@@ -57,9 +37,14 @@ class ShellPlugin final : public Plugin {
       call.resolver.reject(shell_open_refused_text);
       return true;
     }
-    const std::string uri = uri_for(*target);
-    g_app_info_launch_default_for_uri_async(uri.c_str(), nullptr, nullptr, on_launched,
-                                            new Resolver(std::move(call.resolver)));
+    open_uri(*target, [resolver = std::make_shared<Resolver>(std::move(call.resolver))](
+                          Result<void> opened) {
+      if (opened) {
+        resolver->resolve(nlohmann::json());
+      } else {
+        resolver->reject(opened.error());
+      }
+    });
     return true;
   }
 

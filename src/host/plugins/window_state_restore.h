@@ -6,15 +6,9 @@
 #include <span>
 
 #include "host/plugins/window_state.h"
+#include "host/screen.h"
 
 namespace tavlora::host {
-
-struct ScreenRect {
-  int x = 0;
-  int y = 0;
-  int width = 0;
-  int height = 0;
-};
 
 // Steps in the order they are applied; an unset step is skipped.
 struct RestorePlan {

@@ -4,6 +4,9 @@
 
 #include <gdk/gdk.h>
 #include <glib.h>
+#include <sys/utsname.h>
+
+#include "host/gtk/gobject_ptr.h"
 
 #ifdef _WIN32
 #include <shlobj.h>
@@ -38,6 +41,22 @@ std::optional<std::filesystem::path> roaming_data_dir() {
   if (!data_home || !*data_home) return std::nullopt;
   return std::filesystem::path(data_home);
 #endif
+}
+
+UserFolders user_folders() {
+  return {g_get_user_data_dir(), g_get_user_config_dir(), g_get_user_cache_dir()};
+}
+
+std::vector<std::string> preferred_language_names() {
+  std::vector<std::string> names;
+  for (const char* const* name = g_get_language_names(); *name; ++name) names.emplace_back(*name);
+  return names;
+}
+
+std::string os_release() {
+  if (gtk::GCharPtr id{g_get_os_info(G_OS_INFO_KEY_VERSION_ID)}) return id.get();
+  struct utsname system {};
+  return uname(&system) == 0 ? system.release : "Unknown";
 }
 
 }  // namespace tavlora::host

@@ -8,10 +8,12 @@
 #include "host/bridge/bridge_script.h"
 #include "host/bridge/invoke_key.h"
 #include "host/gtk/app_impl.h"
-#include "host/gtk/core_plugins.h"
+#include "host/gtk/event_plugin.h"
+#include "host/gtk/glib_callback.h"
 #include "host/gtk/main_thread.h"
 #include "host/gtk/scheme_handler.h"
 #include "host/gtk/window_impl.h"
+#include "host/plugins/window_plugin.h"
 
 namespace tavlora::host {
 namespace {
@@ -29,8 +31,7 @@ void give_pages_the_bridge(detail::AppImpl& app) {
   webkit_user_content_manager_add_script(app.content_manager.get(), user_script.get());
 }
 
-gboolean on_ready(gpointer data) {
-  auto& app = *static_cast<detail::AppImpl*>(data);
+void on_ready(detail::AppImpl& app) {
   if (app.run_handler) {
     App handle = app.handle();
     app.run_handler(handle, RunEvent::ready);
@@ -44,7 +45,6 @@ gboolean on_ready(gpointer data) {
       gtk_main_quit();
     }
   }
-  return G_SOURCE_REMOVE;
 }
 
 }  // namespace
@@ -104,7 +104,7 @@ Result<BuiltApp> AppBuilder::build(Context context) {
   BuiltApp built(impl);
   App app(impl);
   impl->plugins.push_back(detail::make_event_plugin(*impl));
-  impl->plugins.push_back(detail::make_window_plugin());
+  impl->plugins.push_back(window_plugin());
   for (auto& plugin : plugins_) {
     if (auto ready = app.register_plugin(std::move(plugin)); !ready) return unexpected(ready.error());
   }
@@ -119,7 +119,7 @@ Result<BuiltApp> AppBuilder::build(Context context) {
 
 Result<void> BuiltApp::run(RunEventHandler on_event) {
   impl_->run_handler = std::move(on_event);
-  g_idle_add_full(G_PRIORITY_HIGH, on_ready, impl_.get(), nullptr);
+  gtk::queue_idle([app = impl_.get()] { on_ready(*app); }, G_PRIORITY_HIGH);
   gtk_main();
   if (impl_->run_handler) impl_->run_handler(app_, RunEvent::exit);
   for (auto& plugin : impl_->plugins) plugin->on_exit(app_);

@@ -5,6 +5,7 @@
 #include <gtk/gtk.h>
 
 #include "host/gtk/main_thread.h"
+#include "host/gtk/window_geometry.h"
 #include "host/gtk/window_impl.h"
 
 namespace tavlora::host {
@@ -12,6 +13,12 @@ namespace {
 
 GtkWindow* live(const detail::WindowImpl& impl) {
   return impl.destroyed ? nullptr : impl.window.get();
+}
+
+// As the window system last reported it; nothing before the window is shown.
+GdkWindowState state_of(GtkWindow* window) {
+  GdkWindow* shown = window ? gtk_widget_get_window(GTK_WIDGET(window)) : nullptr;
+  return shown ? gdk_window_get_state(shown) : GdkWindowState{};
 }
 
 // Window managers read the icon from a window property, which X caps in
@@ -48,9 +55,7 @@ void Window::show() {
 // Presenting a minimized window would restore it; it stays as it is.
 void Window::set_focus() {
   GtkWindow* window = live(*impl_);
-  if (!window) return;
-  GdkWindow* shown = gtk_widget_get_window(GTK_WIDGET(window));
-  if (shown && (gdk_window_get_state(shown) & GDK_WINDOW_STATE_ICONIFIED)) return;
+  if (!window || (state_of(window) & GDK_WINDOW_STATE_ICONIFIED)) return;
   gtk_window_present(window);
 }
 
@@ -96,6 +101,47 @@ bool Window::is_visible() const {
   return window && gtk_widget_get_visible(GTK_WIDGET(window));
 }
 
+ScreenRect Window::place_and_size() const {
+  ScreenRect rect;
+  if (GtkWindow* window = live(*impl_)) {
+    gtk_window_get_position(window, &rect.x, &rect.y);
+    gtk_window_get_size(window, &rect.width, &rect.height);
+  }
+  return rect;
+}
+
+bool Window::is_maximized() const { return state_of(live(*impl_)) & GDK_WINDOW_STATE_MAXIMIZED; }
+
+bool Window::is_fullscreen() const { return state_of(live(*impl_)) & GDK_WINDOW_STATE_FULLSCREEN; }
+
+bool Window::is_decorated() const {
+  GtkWindow* window = live(*impl_);
+  return window && gtk_window_get_decorated(window);
+}
+
+void Window::set_decorated(bool decorated) {
+  if (GtkWindow* window = live(*impl_)) gtk_window_set_decorated(window, decorated);
+}
+
+void Window::move_to(int x, int y) {
+  GtkWindow* window = live(*impl_);
+  if (!window) return;
+  gtk_window_set_position(window, GTK_WIN_POS_NONE);
+  gtk_window_move(window, x, y);
+}
+
+void Window::resize(int width, int height) {
+  if (GtkWindow* window = live(*impl_)) gtk_window_resize(window, width, height);
+}
+
+void Window::maximize() {
+  if (GtkWindow* window = live(*impl_)) gtk_window_maximize(window);
+}
+
+void Window::fullscreen() {
+  if (GtkWindow* window = live(*impl_)) gtk_window_fullscreen(window);
+}
+
 Result<void> Window::set_icon(std::span<const std::uint8_t> encoded) {
   auto loader = gtk::adopt(gdk_pixbuf_loader_new());
   GError* raw_error = nullptr;
@@ -124,6 +170,10 @@ Result<void> Window::set_icon(const RgbaImage& image) {
 
 void Window::on_window_event(WindowEventHandler handler) {
   impl_->handlers.push_back(std::move(handler));
+}
+
+void Window::on_geometry_change(GeometryHandler handler) {
+  detail::add_geometry_handler(impl_, std::move(handler));
 }
 
 void Window::run_on_main_thread(std::function<void()> work) const {

@@ -1,4 +1,5 @@
-// The plugins every application has: events ("event") and windows ("window").
+// The events plugin ("event") every application has: the page's listeners,
+// kept per web view, and its emits.
 #pragma once
 
 #include <memory>
@@ -10,6 +11,5 @@ namespace tavlora::host::detail {
 struct AppImpl;
 
 std::unique_ptr<Plugin> make_event_plugin(AppImpl& app);
-std::unique_ptr<Plugin> make_window_plugin();
 
 }  // namespace tavlora::host::detail

@@ -1,8 +1,11 @@
+#include "host/plugins/window_plugin.h"
+
+#include <algorithm>
+
 #include "host/app.h"
 #include "host/command_args.h"
-#include "host/gtk/core_plugins.h"
 
-namespace tavlora::host::detail {
+namespace tavlora::host {
 namespace {
 
 // The window commands the page uses; each acts on the window named by
@@ -76,6 +79,6 @@ class WindowPlugin final : public Plugin {
 
 }  // namespace
 
-std::unique_ptr<Plugin> make_window_plugin() { return std::make_unique<WindowPlugin>(); }
+std::unique_ptr<Plugin> window_plugin() { return std::make_unique<WindowPlugin>(); }
 
-}  // namespace tavlora::host::detail
+}  // namespace tavlora::host

@@ -1,0 +1,2 @@
+#include "host/app.h"
+  #  include <gio/gio.h>

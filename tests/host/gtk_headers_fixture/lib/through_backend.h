@@ -1,0 +1,1 @@
+#include "host/gtk/window_impl.h"
