@@ -21,7 +21,7 @@ run: build
 	$(BUILD)/tavlora
 
 # Every test: unit and end-to-end, then a short run of each fuzzer and the
-# api and cookie tests under ThreadSanitizer.
+# display-free tests again, built without the app and under ThreadSanitizer.
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(SMOKE_FUZZ_SECONDS)
@@ -32,7 +32,9 @@ bench: build
 	scripts/run-benchmarks.sh $(BUILD)
 
 # Hardening. `fuzz`: every libFuzzer target (clang; ASan, UBSan) for
-# FUZZ_SECONDS each. `tsan`: the api and cookie tests under ThreadSanitizer.
+# FUZZ_SECONDS each. `tsan`: the display-free build (-DTAVLORA_BUILD_APP=OFF)
+# and its tests under ThreadSanitizer, but for one test that announces bodies
+# larger than TSan's allocator serves (it dies where the plain one throws).
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 10
 SMOKE_FUZZ_SECONDS ?= 3
@@ -53,10 +55,8 @@ tsan: deps
 	cmake -S . -B $(TSAN_BUILD) -G Ninja -DTAVLORA_BUILD_APP=OFF -DTAVLORA_BUILD_BENCH=OFF \
 	  -DCMAKE_CXX_FLAGS=-fsanitize=thread -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread
 	cmake --build $(TSAN_BUILD) -j $(JOBS)
-	for dir in api cookies; do \
-	  [ ! -d $(TSAN_BUILD)/tests/$$dir ] || \
-	  TSAN_OPTIONS=halt_on_error=1 ctest --test-dir $(TSAN_BUILD)/tests/$$dir --output-on-failure -j $(JOBS) || exit 1; \
-	done
+	TSAN_OPTIONS=halt_on_error=1 ctest --test-dir $(TSAN_BUILD) --output-on-failure -j $(JOBS) \
+	  -E '^HttpClientTest.BodyCutShortAfterTheHeadIsAResponseWithFailedBody$$'
 
 clean:
 	rm -rf $(BUILD) $(FUZZ_BUILD) $(TSAN_BUILD) frontend/dist
