@@ -66,7 +66,9 @@ double run_api_calls(const std::shared_ptr<api::ApiState>& state, Executor& pool
           ++started;
           launch();
         }
-        changed.notify_all();
+        // The bench thread only waits for the last: waking it for every
+        // answer would time the harness, not the call.
+        if (finished == total) changed.notify_all();
       });
     });
   };
