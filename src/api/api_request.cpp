@@ -122,14 +122,19 @@ DetachedTask run_api_request(std::shared_ptr<ApiState> state, ApiRequest req, Ex
     // a worker, which does everything else.
     auto answer_if_small = [&answer, &saver = *state->cookie_saver](
                                const SendRequest::Outcome& outcome) noexcept {
-      if (!outcome || !is_small_answer(*outcome) || !saver.file_holds_jar()) return;
+      if (!outcome || !is_small_answer(*outcome) || !saver.file_holds_jar()) return false;
+      std::optional<Result<std::string>> text;
       try {
-        auto text = answer_text(*outcome);
-        answer(std::move(text));
+        text = answer_text(*outcome);
       } catch (...) {
-        // Not answered yet: the worker tries again. Answered: what `done`
-        // threw is dropped, as everywhere.
+        return false;  // the worker tries again
       }
+      try {
+        answer(std::move(*text));
+      } catch (...) {
+        // What `done` throws is dropped, as everywhere.
+      }
+      return true;
     };
     auto outcome = co_await SendRequest(*state->client, std::move(request), executor,
                                         net::Receive::whole_answer, answer_if_small);

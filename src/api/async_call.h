@@ -31,11 +31,12 @@ struct DetachedTask {
 // Sends a request and continues on a worker of `executor` once the client
 // has the whole answer, or just its head (or its error). `on_arrival`, when
 // given, sees the outcome first, on the network thread: for work that is tiny,
-// never touches the disk and throws nothing.
+// never touches the disk and throws nothing. When it says the call has its
+// answer, what is left of the call waits for a worker that is free anyway.
 class SendRequest {
  public:
   using Outcome = Expected<net::HttpResponse, net::HttpError>;
-  using OnArrival = std::function<void(const Outcome&)>;
+  using OnArrival = std::function<bool(const Outcome&)>;
 
   SendRequest(net::HttpClient& client, net::HttpRequest request, Executor& executor,
               net::Receive receive = net::Receive::whole_answer, OnArrival on_arrival = {})
@@ -52,8 +53,11 @@ class SendRequest {
         std::move(request_),
         [this, call](Outcome outcome) {
           outcome_.emplace(std::move(outcome));
-          if (on_arrival_) on_arrival_(*outcome_);
-          executor_.post([call] { call.resume(); });
+          if (on_arrival_ && on_arrival_(*outcome_)) {
+            executor_.defer([call] { call.resume(); });
+          } else {
+            executor_.post([call] { call.resume(); });
+          }
         },
         receive_);
   }
