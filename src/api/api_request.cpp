@@ -118,11 +118,13 @@ DetachedTask run_api_request(std::shared_ptr<ApiState> state, ApiRequest req, Ex
     }
 
     // A small answer whose cookies the file already holds is converted and
-    // given where it arrives, on the network thread; the call still ends on
-    // a worker, which does everything else.
-    auto answer_if_small = [&answer, &saver = *state->cookie_saver](
-                               const SendRequest::Outcome& outcome) noexcept {
-      if (!outcome || !is_small_answer(*outcome) || !saver.file_holds_jar()) return false;
+    // given where it arrives, on the network thread, when that thread has no
+    // other request to drive; the call still ends on a worker, which does
+    // everything else.
+    auto answer_if_small = [&answer, &state](const SendRequest::Outcome& outcome) noexcept {
+      if (!outcome || !is_small_answer(*outcome) || state->client->unfinished_requests() != 0 ||
+          !state->cookie_saver->file_holds_jar())
+        return false;
       std::optional<Result<std::string>> text;
       try {
         text = answer_text(*outcome);
