@@ -66,7 +66,9 @@ double run_api_calls(const std::shared_ptr<api::ApiState>& state, Executor& pool
           ++started;
           launch();
         }
-        changed.notify_all();
+        // The bench thread only waits for the last: waking it for every
+        // answer would time the harness, not the call.
+        if (finished == total) changed.notify_all();
       });
     });
   };
@@ -249,7 +251,7 @@ void compare_with_curl(loopback::LoopbackServer& server) {
   run_api_calls(*state, pool, 200, 1);  // warm the connection
   run_bare_curl_serial(url, 200);
   constexpr int serial = 1000;
-  std::vector<double> ratios, over_client, api_us, curl_us, client_us, cpu_ratios;
+  std::vector<double> ratios, over_client, client_over_curl, api_us, curl_us, client_us, cpu_ratios;
   for (int run = 0; run < kRuns; ++run) {
     double cpu = process_cpu_seconds();
     const double api = run_api_calls(*state, pool, serial, 1);
@@ -260,6 +262,7 @@ void compare_with_curl(loopback::LoopbackServer& server) {
     const double client = run_client_serial(*(*state)->client, url, serial);
     ratios.push_back(api / curl);
     over_client.push_back(api / client);
+    client_over_curl.push_back(client / curl);
     api_us.push_back(api / serial * 1e6);
     curl_us.push_back(curl / serial * 1e6);
     client_us.push_back(client / serial * 1e6);
@@ -269,9 +272,11 @@ void compare_with_curl(loopback::LoopbackServer& server) {
               "%.2fx (%.2f-%.2f)\n",
               cpu_ratio.median, cpu_ratio.low, cpu_ratio.high);
   const Spread client_ratio = spread_of(over_client);
-  std::printf("  floor: the HTTP client alone %.1f us; api_request over it %.2fx (%.2f-%.2f)\n",
-              spread_of(client_us).median, client_ratio.median, client_ratio.low,
-              client_ratio.high);
+  const Spread floor_ratio = spread_of(client_over_curl);
+  std::printf("  floor: the HTTP client alone %.1f us = %.2fx bare libcurl (%.2f-%.2f); "
+              "api_request over it %.2fx (%.2f-%.2f)\n",
+              spread_of(client_us).median, floor_ratio.median, floor_ratio.low, floor_ratio.high,
+              client_ratio.median, client_ratio.low, client_ratio.high);
   print_goal("api_request small GET, no Set-Cookie, cookie file on disk, vs bare libcurl easy",
              format("%.1f us vs %.1f us", spread_of(api_us).median, spread_of(curl_us).median),
              "<= 1.3x", spread_of(ratios));

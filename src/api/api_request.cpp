@@ -48,13 +48,23 @@ void append_csrf_headers(net::HttpRequest& request, const std::optional<std::str
 
 // The page's answer, built before the cookie file is saved: a failed save
 // drops it unseen.
-Result<std::string> answer_text(net::HttpResponse response) {
+Result<std::string> answer_text(const net::HttpResponse& response) {
   if (response.body_failed) return unexpected(std::string("error decoding response body"));
-  const std::string content_type = content_type_text(response.headers);
-  std::string answer = write_api_response(response.status, collect_response_headers(response.headers),
-                                          response.body, content_type);
-  std::string().swap(response.body);
-  return answer;
+  return write_api_response(response.status, collect_response_headers(response.headers),
+                            response.body, content_type_text(response.headers));
+}
+
+// An answer whose conversion costs less than waking a worker for it.
+constexpr std::size_t small_answer_bytes = 4096;
+
+bool is_small_answer(const net::HttpResponse& response) {
+  if (response.body_failed) return false;
+  std::size_t bytes = response.body.size();
+  for (const auto& entry : response.headers.entries()) {
+    bytes += entry.name.size();
+    for (const auto& value : entry.values) bytes += value.size();
+  }
+  return bytes <= small_answer_bytes;
 }
 
 DetachedTask run_api_request(std::shared_ptr<ApiState> state, ApiRequest req, Executor& executor,
@@ -107,12 +117,36 @@ DetachedTask run_api_request(std::shared_ptr<ApiState> state, ApiRequest req, Ex
       co_return;
     }
 
-    auto outcome = co_await SendRequest(*state->client, std::move(request), executor);
+    // A small answer whose cookies the file already holds is converted and
+    // given where it arrives, on the network thread, when that thread has no
+    // other request to drive; the call still ends on a worker, which does
+    // everything else.
+    auto answer_if_small = [&answer, &state](const SendRequest::Outcome& outcome) noexcept {
+      if (!outcome || !is_small_answer(*outcome) || state->client->unfinished_requests() != 0 ||
+          !state->cookie_saver->file_holds_jar())
+        return false;
+      std::optional<Result<std::string>> text;
+      try {
+        text = answer_text(*outcome);
+      } catch (...) {
+        return false;  // the worker tries again
+      }
+      try {
+        answer(std::move(*text));
+      } catch (...) {
+        // What `done` throws is dropped, as everywhere.
+      }
+      return true;
+    };
+    auto outcome = co_await SendRequest(*state->client, std::move(request), executor,
+                                        net::Receive::whole_answer, answer_if_small);
+    if (answered) co_return;
     if (!outcome) {
       answer(unexpected(outcome.error().to_string()));
       co_return;
     }
-    auto text = answer_text(std::move(*outcome));
+    auto text = answer_text(*outcome);
+    std::string().swap(outcome->body);  // not held while the file is written
     if (!text) {
       answer(unexpected(std::move(text.error())));
       co_return;

@@ -19,9 +19,11 @@ using ApiRequestDone = std::function<void(Result<std::string>)>;
 // Runs one call: on the calling thread (a worker: the call's first steps
 // can be long, a large multipart body for one) until its first wait, then on
 // the workers of `executor`; returns at that first wait. `done` runs exactly
-// once, on a worker or the calling thread. No thread blocks while the
-// request is in flight or the cookie file is written, no lock is held across
-// a wait, nothing is retried. `executor` must outlive the call.
+// once, on a worker or the calling thread, or, for a small answer whose
+// cookies are already on disk, on the HTTP client's network thread when it
+// has nothing else in flight: keep it short. No thread blocks while the request is in flight or the cookie file
+// is written, no lock is held across a wait, nothing is retried. `executor`
+// must outlive the call.
 void api_request(std::shared_ptr<ApiState> state, ApiRequest req, Executor& executor,
                  ApiRequestDone done);
 

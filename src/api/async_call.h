@@ -6,6 +6,7 @@
 
 #include <coroutine>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -28,14 +29,22 @@ struct DetachedTask {
 };
 
 // Sends a request and continues on a worker of `executor` once the client
-// has the whole answer, or just its head (or its error).
+// has the whole answer, or just its head (or its error). `on_arrival`, when
+// given, sees the outcome first, on the network thread: for work that is tiny,
+// never touches the disk and throws nothing. When it says the call has its
+// answer, what is left of the call waits for a worker that is free anyway.
 class SendRequest {
  public:
   using Outcome = Expected<net::HttpResponse, net::HttpError>;
+  using OnArrival = std::function<bool(const Outcome&)>;
 
   SendRequest(net::HttpClient& client, net::HttpRequest request, Executor& executor,
-              net::Receive receive = net::Receive::whole_answer)
-      : client_(client), request_(std::move(request)), executor_(executor), receive_(receive) {}
+              net::Receive receive = net::Receive::whole_answer, OnArrival on_arrival = {})
+      : client_(client),
+        request_(std::move(request)),
+        executor_(executor),
+        receive_(receive),
+        on_arrival_(std::move(on_arrival)) {}
   bool await_ready() const noexcept { return false; }
   void await_suspend(std::coroutine_handle<> call) {
     // The completion may run before send() returns: nothing of this frame is
@@ -44,7 +53,11 @@ class SendRequest {
         std::move(request_),
         [this, call](Outcome outcome) {
           outcome_.emplace(std::move(outcome));
-          executor_.post([call] { call.resume(); });
+          if (on_arrival_ && on_arrival_(*outcome_)) {
+            executor_.defer([call] { call.resume(); });
+          } else {
+            executor_.post([call] { call.resume(); });
+          }
         },
         receive_);
   }
@@ -55,6 +68,7 @@ class SendRequest {
   net::HttpRequest request_;
   Executor& executor_;
   net::Receive receive_;
+  OnArrival on_arrival_;
   std::optional<Outcome> outcome_;
 };
 

@@ -30,7 +30,7 @@ void CookieSaver::save(Done done) {
   bool rewrite_here = false;
   {
     std::lock_guard lock(mutex_);
-    if (!on_disk_ || *on_disk_ < changes) {
+    if (!on_disk_covers(changes)) {
       // Room first: if that fails, `done` is still the caller's.
       if (waiting_.size() == waiting_.capacity()) waiting_.reserve(2 * waiting_.size() + 8);
       waiting_.push_back({changes, std::move(done)});
@@ -44,6 +44,12 @@ void CookieSaver::save(Done done) {
     // Nothing changed since the last rewrite: the file holds this text.
     deliver(done, {});
   }
+}
+
+bool CookieSaver::file_holds_jar() {
+  const std::uint64_t changes = jar_->changes();
+  std::lock_guard lock(mutex_);
+  return on_disk_covers(changes);
 }
 
 void CookieSaver::save_while_waited_for() {
@@ -62,7 +68,7 @@ void CookieSaver::save_while_waited_for() {
     std::vector<Waiter> covered;
     {
       std::lock_guard lock(mutex_);
-      if (save.outcome && (!on_disk_ || *on_disk_ < save.covers)) on_disk_ = save.covers;
+      if (save.outcome && !on_disk_covers(save.covers)) on_disk_ = save.covers;
       // A failed rewrite fails the calls it covers; later ones wait for the
       // next.
       auto later = std::partition(waiting_.begin(), waiting_.end(),

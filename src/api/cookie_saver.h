@@ -32,12 +32,17 @@ class CookieSaver : public std::enable_shared_from_this<CookieSaver> {
   // (this one, when no rewrite is under way). Throws only before it took
   // `done`; what `done` throws is dropped.
   void save(Done done);
+  // Whether the file already holds the jar as it stands: a save asked for now
+  // would answer at once, without touching the disk.
+  bool file_holds_jar();
 
  private:
   struct Waiter {
     std::uint64_t changes;  // the jar's count when the caller asked
     Done done;
   };
+  // With `mutex_` held.
+  bool on_disk_covers(std::uint64_t changes) const { return on_disk_ && *on_disk_ >= changes; }
   // Rewrites until no caller waits.
   void save_while_waited_for();
 

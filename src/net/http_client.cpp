@@ -1,5 +1,6 @@
 #include "net/http_client.h"
 
+#include <atomic>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
@@ -21,6 +22,7 @@ bool served_scheme(const Url& url) { return url.scheme() == "http" || url.scheme
 struct HttpClient::Impl {
   std::shared_ptr<CookieProvider> cookies;
   CurlMulti multi;
+  std::atomic<std::size_t> unfinished{0};
   std::thread network;
 
   std::mutex queue_mutex;
@@ -68,6 +70,7 @@ HttpClient::~HttpClient() {
 
 void HttpClient::send(HttpRequest request, Completion done, Receive receive) {
   auto t = std::make_unique<HttpTransfer>(std::move(request), std::move(done), receive);
+  impl_->unfinished.fetch_add(1, std::memory_order_relaxed);
   bool wake = false;
   {
     std::lock_guard lock(impl_->queue_mutex);
@@ -77,6 +80,10 @@ void HttpClient::send(HttpRequest request, Completion done, Receive receive) {
     impl_->queued.push_back(std::move(t));
   }
   if (wake) curl_multi_wakeup(impl_->multi.get());
+}
+
+std::size_t HttpClient::unfinished_requests() const {
+  return impl_->unfinished.load(std::memory_order_relaxed);
 }
 
 void HttpClient::Impl::run() {
@@ -196,6 +203,7 @@ void HttpClient::Impl::complete(std::unique_ptr<HttpTransfer> t,
   if (t->easy) idle_handles.push_back(std::move(t->easy));
   HttpClient::Completion done = std::move(t->done);
   t.reset();
+  unfinished.fetch_sub(1, std::memory_order_relaxed);
   done(std::move(outcome));
 }
 

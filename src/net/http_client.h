@@ -2,6 +2,7 @@
 // network thread, any number of requests in flight, connections reused.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 
@@ -37,6 +38,10 @@ class HttpClient {
   // `receive` asks for has arrived; keep it short (hand the result to an
   // executor).
   void send(HttpRequest request, Completion done, Receive receive = Receive::whole_answer);
+  // Requests sent and not yet completed; a completion no longer counts its
+  // own. Zero in a completion means the network thread has nothing else to
+  // drive.
+  std::size_t unfinished_requests() const;
 
  private:
   HttpClient() = default;

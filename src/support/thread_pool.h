@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -26,22 +27,35 @@ class ThreadPool final : public Executor {
 
   // Once stopped, work is dropped unrun.
   void post(std::function<void()> work) override;
+  // Queued without a wake-up: a worker takes it when it next looks for work,
+  // with the next posted work at the latest, or when the pool ends.
+  void defer(std::function<void()> work) override;
   // Joins the workers once each has finished the work in hand; what is
   // still queued is dropped, on the calling thread, and so is whatever is
   // posted later. For shutting down when no one waits for the answers.
   void stop();
 
  private:
+  // One per worker, for the pool's life: a worker waits on its own, so a post
+  // wakes the one that went idle last, whose CPU is likeliest still awake.
+  struct Sleeper {
+    std::condition_variable wake;
+    bool woken = false;
+  };
+
+  // With the lock held; false when the work is dropped.
+  bool enqueue(std::function<void()>& work);
   void start_workers();  // with the lock held
-  void run();
+  void run(Sleeper& me);
 
   std::mutex mutex_;
-  std::condition_variable ready_;
   std::deque<std::function<void()>> queue_;
+  std::vector<Sleeper*> idle_;  // the one that went idle last, last
   bool stopping_ = false;
   bool dropping_ = false;
   const std::size_t size_;
   const char* const name_;
+  std::vector<std::unique_ptr<Sleeper>> sleepers_;
   std::vector<std::thread> workers_;
 };
 

@@ -1,6 +1,9 @@
+#include <pthread.h>
+
 #include <algorithm>
 #include <atomic>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <mutex>
 #include <sstream>
@@ -323,6 +326,34 @@ TEST_F(ApiRequestCall, ManyCallsInFlight) {
     ASSERT_FALSE(result.is_discarded()) << outcomes[i];
     EXPECT_EQ(result["data"]["target"], "/api/v1/n/?i=" + std::to_string(i));
   }
+}
+
+// A small answer is given where it arrives, on the network thread. A call
+// that by then holds the last reference to the state must still let it go on
+// a worker: the client cannot join its own thread.
+TEST_F(ApiRequestCall, ACallHoldingTheLastStateEndsOffTheNetworkThread) {
+  answer({{"method", "GET"}, {"path", "x/"}});  // the file now holds the jar
+  std::promise<void> arrived, release;
+  auto released = release.get_future().share();
+  server.on("/api/v1/slow/", [&](const RecordedRequest&) {
+    arrived.set_value();
+    released.wait();
+    return RawResponse::text(200, R"({"b":2,"a":1})", "application/json");
+  });
+  std::promise<std::pair<Result<std::string>, std::string>> outcome;
+  api_request(state, std::move(*read_api_request({{"method", "GET"}, {"path", "slow/"}})), pool,
+              [&](Result<std::string> result) {
+                char thread[16] = {};
+                pthread_getname_np(pthread_self(), thread, sizeof thread);
+                outcome.set_value({std::move(result), thread});
+              });
+  arrived.get_future().wait();
+  state.reset();
+  release.set_value();
+  auto [result, thread] = outcome.get_future().get();
+  ASSERT_TRUE(result.has_value()) << result.error();
+  EXPECT_EQ(json::parse(*result)["data"], json({{"a", 1}, {"b", 2}}));
+  EXPECT_EQ(thread, "tavlora-network");
 }
 
 // Every call waits at the server until all have arrived: with four workers

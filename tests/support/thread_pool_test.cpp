@@ -1,10 +1,14 @@
-// Stopping the worker pool at shutdown: the work in hand finishes, the rest
-// is dropped unrun, and the workers are joined.
+// The worker pool: every posted work runs, however posts and idle workers
+// interleave; deferred work runs with later work or at the end; stopping at
+// shutdown finishes the work in hand, drops the rest and joins the workers.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <future>
 #include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "support/thread_pool.h"
 
@@ -43,6 +47,58 @@ TEST(ThreadPool, StopFinishesTheWorkInHandAndDropsTheRest) {
   pool.post([&, held] { ++queued_ran; });
   EXPECT_EQ(queued_ran, 0);
   EXPECT_EQ(held.use_count(), 1);
+}
+
+// A lost wake-up would leave work queued while every worker sleeps.
+TEST(ThreadPool, EveryPostedWorkRuns) {
+  ThreadPool pool(3);
+  constexpr int posters = 4, posts = 5000;
+  std::atomic<int> ran{0};
+  std::promise<void> all_ran;
+  auto count = [&] {
+    if (++ran == 2 * posters * posts) all_ran.set_value();
+  };
+  std::vector<std::thread> threads;
+  for (int t = 0; t < posters; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < posts; ++i) {
+        // Work that posts more, as a call's steps do; now and then a pause
+        // lets the workers fall idle.
+        pool.post([&] {
+          count();
+          pool.post(count);
+        });
+        if (i % 64 == t) std::this_thread::sleep_for(std::chrono::microseconds(50));
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(all_ran.get_future().wait_for(std::chrono::seconds(30)), std::future_status::ready)
+      << ran << " of " << 2 * posters * posts << " ran";
+}
+
+TEST(ThreadPool, DeferredWorkRunsWithLaterWorkOrAtTheEnd) {
+  std::vector<int> order;
+  std::mutex mutex;
+  auto note = [&](int step) {
+    std::lock_guard lock(mutex);
+    order.push_back(step);
+  };
+  {
+    ThreadPool pool(1);
+    std::promise<void> idle;
+    pool.post([&] { idle.set_value(); });
+    idle.get_future().wait();
+    pool.defer([&] { note(1); });
+    std::promise<void> second;
+    pool.post([&] {
+      note(2);
+      second.set_value();
+    });
+    second.get_future().wait();
+    pool.defer([&] { note(3); });
+  }
+  EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
 }
 
 }  // namespace
