@@ -121,22 +121,24 @@ DetachedTask run_api_request(std::shared_ptr<ApiState> state, ApiRequest req, Ex
     // given where it arrives, on the network thread, when that thread has no
     // other request to drive; the call still ends on a worker, which does
     // everything else.
-    auto answer_if_small = [&answer, &state](const SendRequest::Outcome& outcome) noexcept {
+    auto answer_if_small = [&answered, &done, &state](
+                               const SendRequest::Outcome& outcome) noexcept -> SendRequest::Delivery {
       if (!outcome || !is_small_answer(*outcome) || state->client->unfinished_requests() != 0 ||
           !state->cookie_saver->file_holds_jar())
-        return false;
-      std::optional<Result<std::string>> text;
+        return {};
       try {
-        text = answer_text(*outcome);
+        SendRequest::Delivery deliver = [done, text = answer_text(*outcome)]() mutable noexcept {
+          try {
+            done(std::move(text));
+          } catch (...) {
+            // What `done` throws is dropped, as everywhere.
+          }
+        };
+        answered = true;
+        return deliver;
       } catch (...) {
-        return false;  // the worker tries again
+        return {};  // the worker tries again
       }
-      try {
-        answer(std::move(*text));
-      } catch (...) {
-        // What `done` throws is dropped, as everywhere.
-      }
-      return true;
     };
     auto outcome = co_await SendRequest(*state->client, std::move(request), executor,
                                         net::Receive::whole_answer, answer_if_small);

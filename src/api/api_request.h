@@ -21,9 +21,10 @@ using ApiRequestDone = std::function<void(Result<std::string>)>;
 // the workers of `executor`; returns at that first wait. `done` runs exactly
 // once, on a worker or the calling thread, or, for a small answer whose
 // cookies are already on disk, on the HTTP client's network thread when it
-// has nothing else in flight: keep it short. No thread blocks while the request is in flight or the cookie file
-// is written, no lock is held across a wait, nothing is retried. `executor`
-// must outlive the call.
+// has nothing else in flight: keep it short. When `done` runs, what is left
+// of the call is work queued on `executor`, which must outlive it. No thread
+// blocks while the request is in flight or the cookie file is written, no
+// lock is held across a wait, nothing is retried.
 void api_request(std::shared_ptr<ApiState> state, ApiRequest req, Executor& executor,
                  ApiRequestDone done);
 

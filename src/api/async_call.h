@@ -31,12 +31,15 @@ struct DetachedTask {
 // Sends a request and continues on a worker of `executor` once the client
 // has the whole answer, or just its head (or its error). `on_arrival`, when
 // given, sees the outcome first, on the network thread: for work that is tiny,
-// never touches the disk and throws nothing. When it says the call has its
-// answer, what is left of the call waits for a worker that is free anyway.
+// never touches the disk and throws nothing. When it gives a delivery, what
+// is left of the call is queued to wait for a worker that is free anyway,
+// and then the delivery runs: once the call's answer is out, nothing of the
+// call runs on the network thread any more.
 class SendRequest {
  public:
   using Outcome = Expected<net::HttpResponse, net::HttpError>;
-  using OnArrival = std::function<bool(const Outcome&)>;
+  using Delivery = std::function<void()>;  // must throw nothing
+  using OnArrival = std::function<Delivery(const Outcome&)>;
 
   SendRequest(net::HttpClient& client, net::HttpRequest request, Executor& executor,
               net::Receive receive = net::Receive::whole_answer, OnArrival on_arrival = {})
@@ -53,11 +56,11 @@ class SendRequest {
         std::move(request_),
         [this, call](Outcome outcome) {
           outcome_.emplace(std::move(outcome));
-          if (on_arrival_ && on_arrival_(*outcome_)) {
-            executor_.defer([call] { call.resume(); });
-          } else {
-            executor_.post([call] { call.resume(); });
-          }
+          Delivery deliver = on_arrival_ ? on_arrival_(*outcome_) : Delivery{};
+          if (!deliver) return executor_.post([call] { call.resume(); });
+          // From here on the frame may be gone.
+          executor_.defer([call] { call.resume(); });
+          deliver();
         },
         receive_);
   }

@@ -356,6 +356,38 @@ TEST_F(ApiRequestCall, ACallHoldingTheLastStateEndsOffTheNetworkThread) {
   EXPECT_EQ(thread, "tavlora-network");
 }
 
+// Hands work on to another executor and counts it.
+class CountingExecutor : public Executor {
+ public:
+  explicit CountingExecutor(Executor& next) : next_(next) {}
+  void post(std::function<void()> work) override {
+    ++handed;
+    next_.post(std::move(work));
+  }
+  void defer(std::function<void()> work) override {
+    ++handed;
+    next_.defer(std::move(work));
+  }
+  std::atomic<int> handed{0};
+
+ private:
+  Executor& next_;
+};
+
+// Whoever gets the answer may let go of the executor once the work queued
+// on it has run: nothing of the call may reach the executor after `done`.
+TEST_F(ApiRequestCall, WhenTheAnswerIsOutTheRestOfTheCallIsQueued) {
+  answer({{"method", "GET"}, {"path", "x/"}});  // the file now holds the jar
+  CountingExecutor counting(pool);
+  std::promise<int> handed_at_answer;
+  api_request(state, std::move(*read_api_request({{"method", "GET"}, {"path", "small/"}})),
+              counting, [&](Result<std::string>) { handed_at_answer.set_value(counting.handed); });
+  const int at_answer = handed_at_answer.get_future().get();
+  // The network thread finishes one completion before it makes the next.
+  answer({{"method", "GET"}, {"path", "after/"}});
+  EXPECT_EQ(counting.handed, at_answer);
+}
+
 // Every call waits at the server until all have arrived: with four workers
 // this only ends if no worker waits for its request's answer.
 TEST_F(ApiRequestCall, WaitingCallsHoldNoWorker) {
