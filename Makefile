@@ -33,8 +33,7 @@ bench: build
 
 # Hardening. `fuzz`: every libFuzzer target (clang; ASan, UBSan) for
 # FUZZ_SECONDS each. `tsan`: the display-free build (-DTAVLORA_BUILD_APP=OFF)
-# and its tests under ThreadSanitizer, but for one test that announces bodies
-# larger than TSan's allocator serves (it dies where the plain one throws).
+# and its tests under ThreadSanitizer.
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 10
 SMOKE_FUZZ_SECONDS ?= 3
@@ -55,8 +54,7 @@ tsan: deps
 	cmake -S . -B $(TSAN_BUILD) -G Ninja -DTAVLORA_BUILD_APP=OFF -DTAVLORA_BUILD_BENCH=OFF \
 	  -DCMAKE_CXX_FLAGS=-fsanitize=thread -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread
 	cmake --build $(TSAN_BUILD) -j $(JOBS)
-	TSAN_OPTIONS=halt_on_error=1 ctest --test-dir $(TSAN_BUILD) --output-on-failure -j $(JOBS) \
-	  -E '^HttpClientTest.BodyCutShortAfterTheHeadIsAResponseWithFailedBody$$'
+	TSAN_OPTIONS=halt_on_error=1 ctest --test-dir $(TSAN_BUILD) --output-on-failure -j $(JOBS)
 
 clean:
 	rm -rf $(BUILD) $(FUZZ_BUILD) $(TSAN_BUILD) frontend/dist

@@ -123,7 +123,7 @@ DetachedTask run_api_request(std::shared_ptr<ApiState> state, ApiRequest req, Ex
     // everything else.
     auto answer_if_small = [&answered, &done, &state](
                                const SendRequest::Outcome& outcome) noexcept -> SendRequest::Delivery {
-      if (!outcome || !is_small_answer(*outcome) || state->client->unfinished_requests() != 0 ||
+      if (!outcome || state->client->unfinished_requests() != 0 || !is_small_answer(*outcome) ||
           !state->cookie_saver->file_holds_jar())
         return {};
       try {

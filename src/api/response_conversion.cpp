@@ -39,28 +39,6 @@ void append_response_head(std::string& out, std::uint16_t status, const TextPair
   out += "],\"data\":";
 }
 
-}  // namespace
-
-std::string content_type_text(const net::HeaderMap& headers) {
-  const auto* values = headers.find("content-type");
-  if (!values || values->empty() || !is_header_text(values->front())) return {};
-  return values->front();
-}
-
-std::pair<std::string, std::string> response_header_pair(std::string_view name,
-                                                          std::string_view value) {
-  std::string lower(name);
-  std::transform(lower.begin(), lower.end(), lower.begin(), ascii_lower);
-  return {std::move(lower), is_header_text(value) ? std::string(value) : std::string()};
-}
-
-TextPairs collect_response_headers(const net::HeaderMap& headers) {
-  TextPairs pairs;
-  for (const auto& entry : headers.entries())
-    for (const auto& value : entry.values) pairs.push_back(response_header_pair(entry.name, value));
-  return pairs;
-}
-
 void append_converted_body(std::string& out, std::string_view body, std::string_view content_type) {
   if (rewrite_json_strict(out, body)) return;
   const bool raw = labelled_json(content_type) ||
@@ -82,6 +60,28 @@ void append_converted_body(std::string& out, std::string_view body, std::string_
   out += "\",\"contentType\":";
   append_json_string(out, content_type);
   out += '}';
+}
+
+}  // namespace
+
+std::string content_type_text(const net::HeaderMap& headers) {
+  const auto* values = headers.find("content-type");
+  if (!values || values->empty() || !is_header_text(values->front())) return {};
+  return values->front();
+}
+
+std::pair<std::string, std::string> response_header_pair(std::string_view name,
+                                                          std::string_view value) {
+  std::string lower(name);
+  std::transform(lower.begin(), lower.end(), lower.begin(), ascii_lower);
+  return {std::move(lower), is_header_text(value) ? std::string(value) : std::string()};
+}
+
+TextPairs collect_response_headers(const net::HeaderMap& headers) {
+  TextPairs pairs;
+  for (const auto& entry : headers.entries())
+    for (const auto& value : entry.values) pairs.push_back(response_header_pair(entry.name, value));
+  return pairs;
 }
 
 std::string convert_response_body(std::string_view body, std::string_view content_type) {

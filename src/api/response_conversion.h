@@ -35,7 +35,6 @@ TextPairs collect_response_headers(const net::HeaderMap& headers);
 // unlabelled and starts with "{" or "["); otherwise
 // {"__desktopBinary":true,"base64":...,"contentType":...}. Never fails.
 std::string convert_response_body(std::string_view body, std::string_view content_type);
-void append_converted_body(std::string& out, std::string_view body, std::string_view content_type);
 
 // {"status":...,"headers":[[name,value],...],"data":...}, compact.
 std::string serialize_api_response(const ApiResponse& response);

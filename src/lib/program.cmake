@@ -7,27 +7,22 @@ if(TAVLORA_BUILD_APP)
   target_link_libraries(tavlora_app PUBLIC tavlora_app_context tavlora_host tavlora_windows_icon tavlora_api
     Threads::Threads)
 
-  # On Windows: a GUI program with its icon, version block and manifest.
-  function(tavlora_windows_resources name)
+  # The program's executable. On Linux it holds libcurl's entry points,
+  # which load libcurl on first use: libcurl is then not among the libraries
+  # the program starts with. On Windows it is a GUI program with its icon,
+  # version block and manifest.
+  function(tavlora_executable name)
+    add_executable(${name} ${CMAKE_SOURCE_DIR}/src/lib/main.cpp)
     if(WIN32)
       set_target_properties(${name} PROPERTIES WIN32_EXECUTABLE ON)
       target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src/lib/windows/tavlora.rc)
       if(MSVC)
         target_link_options(${name} PRIVATE /ENTRY:mainCRTStartup)  # main(), no console
       endif()
-    endif()
-  endfunction()
-
-  # The program's executable. On Linux it holds libcurl's entry points,
-  # which load libcurl on first use: libcurl is then not among the libraries
-  # the program starts with.
-  function(tavlora_executable name)
-    add_executable(${name} ${CMAKE_SOURCE_DIR}/src/lib/main.cpp)
-    if(NOT WIN32)
+    else()
       target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src/lib/libcurl_on_demand.cpp)
       target_link_libraries(${name} PRIVATE ${CMAKE_DL_LIBS})
     endif()
-    tavlora_windows_resources(${name})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
   endfunction()
 
@@ -35,9 +30,7 @@ if(TAVLORA_BUILD_APP)
   # the page built from <dist_dir>, as build/<name>.
   function(tavlora_program name dist_dir)
     cmake_parse_arguments(P "" "" "DEPENDS" ${ARGN})
-    if(NOT TARGET ${name}_assets)
-      tavlora_embedded_assets(${name}_assets ${dist_dir} NAME frontend_assets DEPENDS ${P_DEPENDS})
-    endif()
+    tavlora_embedded_assets(${name}_assets ${dist_dir} NAME frontend_assets DEPENDS ${P_DEPENDS})
     tavlora_executable(${name})
     target_link_libraries(${name} PRIVATE tavlora_app ${name}_assets)
   endfunction()

@@ -101,13 +101,6 @@ std::uint64_t key_prefix(const char* key, std::size_t size) {
   return size >= 8 ? prefix : size == 0 ? 0 : prefix & (~std::uint64_t{0} << (8 * (8 - size)));
 }
 
-// Byte order of the keys' own bytes, as std::string compares them.
-int compare_bytes(std::string_view a, std::string_view b) {
-  if (!a.empty() && !b.empty() && a[0] != b[0])
-    return static_cast<unsigned char>(a[0]) < static_cast<unsigned char>(b[0]) ? -1 : 1;
-  return a.compare(b);
-}
-
 class Rewriter {
  public:
   // Writes after what `out` holds; `out` is sized ahead of the writing.
@@ -195,8 +188,8 @@ class Rewriter {
 };
 
 int Rewriter::compare_whole_keys(const Member& a, const Member& b) const {
-  if (!a.escaped && !b.escaped) return compare_bytes(written_key(a), written_key(b));
-  return compare_bytes(unescape_written(written_key(a)), unescape_written(written_key(b)));
+  if (!a.escaped && !b.escaped) return written_key(a).compare(written_key(b));
+  return std::string_view(unescape_written(written_key(a))).compare(unescape_written(written_key(b)));
 }
 
 Rewriter::Rewriter(std::string& out, std::string_view text)

@@ -24,6 +24,15 @@ Result<std::vector<std::string_view>> split_call_bodies(std::string_view body, s
   return bodies;
 }
 
+// A call's arguments, read strictly (at most 127 levels deep, so that no
+// value can exhaust a stack further on); an empty text is an empty object.
+Result<nlohmann::json> parse_call_arguments(std::string_view text) {
+  if (text.empty()) return nlohmann::json::object();
+  auto parsed = parse_json_strict(text);
+  if (!parsed) return unexpected("invalid JSON in the call's arguments: " + parsed.error());
+  return parsed;
+}
+
 }  // namespace
 
 std::vector<std::string> decode_call_keys(std::string_view encoded_keys) {
@@ -35,13 +44,6 @@ std::vector<std::string> decode_call_keys(std::string_view encoded_keys) {
     if (comma == std::string_view::npos) return keys;
     encoded_keys.remove_prefix(comma + 1);
   }
-}
-
-Result<nlohmann::json> parse_call_arguments(std::string_view text) {
-  if (text.empty()) return nlohmann::json::object();
-  auto parsed = parse_json_strict(text);
-  if (!parsed) return unexpected("invalid JSON in the call's arguments: " + parsed.error());
-  return parsed;
 }
 
 std::vector<Result<InvokePayload>> call_payloads(std::string_view body, bool bytes,

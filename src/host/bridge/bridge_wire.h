@@ -24,10 +24,6 @@ namespace tavlora::host {
 // The keys of a request's calls from the part of its path after "call/".
 std::vector<std::string> decode_call_keys(std::string_view encoded_keys);
 
-// A call's arguments, read strictly (at most 127 levels deep, so that no
-// value can exhaust a stack further on); an empty text is an empty object.
-Result<nlohmann::json> parse_call_arguments(std::string_view text);
-
 // The payloads of the calls at `indexes` among the `calls` calls whose
 // arguments `body` carries: the bytes themselves for a lone call sent as
 // bytes, else each call's arguments; or why a call has none.

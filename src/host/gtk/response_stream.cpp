@@ -5,6 +5,9 @@
 #include <deque>
 #include <utility>
 
+#include "host/gtk/glib_callback.h"
+#include "host/gtk/gobject_ptr.h"
+
 namespace tavlora::host::gtk {
 namespace {
 
@@ -141,13 +144,6 @@ void serve_pending(StreamState& state) {
   g_object_unref(read.task);
 }
 
-gboolean serve_queued(gpointer stream) {
-  StreamState& state = state_of(stream);
-  state.serve_queued = false;
-  serve_pending(state);
-  return G_SOURCE_REMOVE;
-}
-
 // Parts that come while a read waits are given to it once the loop has run
 // what else is ready at the same priority: answers that come together go
 // to the page in one piece, not one message each.
@@ -155,7 +151,13 @@ void queue_serve(GInputStream* stream) {
   StreamState& state = state_of(stream);
   if (!state.pending.task || state.serve_queued) return;
   state.serve_queued = true;
-  g_idle_add_full(G_PRIORITY_DEFAULT + 1, serve_queued, g_object_ref(stream), g_object_unref);
+  gtk::queue_idle(
+      [stream = gtk::ref(stream)] {
+        StreamState& queued = state_of(stream.get());
+        queued.serve_queued = false;
+        serve_pending(queued);
+      },
+      G_PRIORITY_DEFAULT + 1);
 }
 
 gboolean on_read_cancelled(GCancellable*, gpointer data) {

@@ -1,7 +1,6 @@
 #include "host/plugins/window_state_plugin.h"
 
 #include <filesystem>
-#include <set>
 
 #include "host/app.h"
 #include "host/log.h"
@@ -44,8 +43,7 @@ struct Tracker {
   std::filesystem::path file;
   StateFlags flags = all_state_flags;
   WindowStates states;
-  std::map<std::string, NormalGeometry, std::less<>> normal;
-  std::set<std::string, std::less<>> created;  // labels of this run's windows
+  std::map<std::string, NormalGeometry, std::less<>> normal;  // one per window of this run
 
   void save() const {
     if (auto saved = save_window_states(file, states); !saved)
@@ -110,7 +108,6 @@ class WindowStatePlugin final : public Plugin {
       capture(window, normal, state);
       state.visible = window.is_visible();
     }
-    tracker_->created.insert(label);
     window.on_geometry_change([tracker = tracker_, label](Window& changed, const GeometryEvent& event) {
       tracker->follow(label, changed, event);
     });
@@ -122,11 +119,11 @@ class WindowStatePlugin final : public Plugin {
   }
 
   void on_exit(App& app) override {
-    for (const auto& label : tracker_->created) {
+    for (const auto& [label, normal] : tracker_->normal) {
       auto window = app.window(label);
       if (!window || !window->exists()) continue;
       WindowState& state = tracker_->states[label];
-      capture(*window, tracker_->normal.at(label), state);
+      capture(*window, normal, state);
       state.visible = window->is_visible();
     }
     tracker_->save();
