@@ -133,6 +133,8 @@ TEST(PluginCommands, DialogsAnswerWhatTheUserChose) {
                                             app.home().path("home") + "/sub");
   // The save dialog's path by way of a link: sub/.. is outside/, not home/.
   const std::string through_link = app.home().path("home") + "/sub/../grades.csv";
+  // The system would read this as students.csv.
+  const std::string cut_by_nul = folder + "/students.csv" + std::string(1, '\0') + "/../x";
   json steps = {
       {{"op", "save_then_write"},
        {"name", "save"},
@@ -156,6 +158,7 @@ TEST(PluginCommands, DialogsAnswerWhatTheUserChose) {
        {"args", {{"options", {{"directory", true}, {"defaultPath", folder}}}}},
        {"waitMs", 40000}},
       invoke("in the folder", "plugin:fs|read_text_file", {{"path", folder + "/students.csv"}}),
+      invoke("cut by a NUL", "plugin:fs|read_text_file", {{"path", cut_by_nul}}),
       invoke("a folder made in it", "plugin:fs|mkdir", {{"path", folder + "/2026"}}),
       invoke("a link in it to the session", "plugin:fs|read_text_file",
              {{"path", folder + "/session.json"}}),
@@ -195,6 +198,8 @@ TEST(PluginCommands, DialogsAnswerWhatTheUserChose) {
                  "before the folder is picked");
   expect_outcome(results["pick a folder"], resolves(folder), "pick a folder");
   expect_outcome(results["in the folder"], resolves("name\nAda\n"), "in the folder");
+  expect_outcome(results["cut by a NUL"], rejects_with("forbidden path: " + cut_by_nul),
+                 "cut by a NUL");
   expect_outcome(results["a folder made in it"], resolves(nullptr), "a folder made in it");
   EXPECT_TRUE(std::filesystem::is_directory(folder + "/2026"));
   expect_outcome(results["a link in it to the session"],
