@@ -63,7 +63,8 @@ class BuiltApp {
   // `create` is set, then calls the setup hook. Returns when the loop ends,
   // after the plugins' on_exit, with the worker pool stopped: work still
   // queued is dropped, since the pages it would answer are gone. A failed
-  // setup hook ends the loop with its error.
+  // setup hook ends the loop with its error. SIGTERM, SIGINT and SIGHUP end
+  // the loop as the menu's Quit does, from here until the app is gone.
   Result<void> run(RunEventHandler on_event);
 
  private:

@@ -10,6 +10,7 @@
 #include "host/plugins/os_plugin.h"
 #include "host/plugins/single_instance_plugin.h"
 #include "host/plugins/window_state_plugin.h"
+#include "host/xdg_paths.h"
 #include "lib/app_context.h"
 #include "lib/context_thread.h"
 #include "lib/dispatch_command.h"
@@ -36,6 +37,7 @@ void stop_api_traffic(host::App& app) {
 
 int process_main(host::EmbeddedAssets assets) {
   host::set_process_identity(app_identifier);
+  host::ignore_relative_xdg_paths();
   return run_app(std::move(assets));
 }
 

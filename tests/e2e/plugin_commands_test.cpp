@@ -8,8 +8,11 @@
 #include <string>
 #include <thread>
 
+#include <unistd.h>
+
 #include "bridge_answers.h"
 #include "harness/app_case.h"
+#include "loopback_server.h"
 
 namespace tavlora::e2e {
 namespace {
@@ -133,6 +136,8 @@ TEST(PluginCommands, DialogsAnswerWhatTheUserChose) {
                                             app.home().path("home") + "/sub");
   // The save dialog's path by way of a link: sub/.. is outside/, not home/.
   const std::string through_link = app.home().path("home") + "/sub/../grades.csv";
+  // The system would read this as students.csv.
+  const std::string cut_by_nul = folder + "/students.csv" + std::string(1, '\0') + "/../x";
   json steps = {
       {{"op", "save_then_write"},
        {"name", "save"},
@@ -156,6 +161,7 @@ TEST(PluginCommands, DialogsAnswerWhatTheUserChose) {
        {"args", {{"options", {{"directory", true}, {"defaultPath", folder}}}}},
        {"waitMs", 40000}},
       invoke("in the folder", "plugin:fs|read_text_file", {{"path", folder + "/students.csv"}}),
+      invoke("cut by a NUL", "plugin:fs|read_text_file", {{"path", cut_by_nul}}),
       invoke("a folder made in it", "plugin:fs|mkdir", {{"path", folder + "/2026"}}),
       invoke("a link in it to the session", "plugin:fs|read_text_file",
              {{"path", folder + "/session.json"}}),
@@ -195,11 +201,71 @@ TEST(PluginCommands, DialogsAnswerWhatTheUserChose) {
                  "before the folder is picked");
   expect_outcome(results["pick a folder"], resolves(folder), "pick a folder");
   expect_outcome(results["in the folder"], resolves("name\nAda\n"), "in the folder");
+  expect_outcome(results["cut by a NUL"], rejects_with("forbidden path: " + cut_by_nul),
+                 "cut by a NUL");
   expect_outcome(results["a folder made in it"], resolves(nullptr), "a folder made in it");
   EXPECT_TRUE(std::filesystem::is_directory(folder + "/2026"));
   expect_outcome(results["a link in it to the session"],
                  rejects_with("forbidden path: " + folder + "/session.json"),
                  "a link in it to the session");
+}
+
+// A relative XDG home is invalid and is ignored: the app keeps the session,
+// the window state and the engine's files in the default folders under
+// HOME, writes nothing below its working folder, and a folder picked above
+// its own still keeps the session out of the page's reach.
+TEST(PluginCommands, RelativeXdgHomesGiveWayToTheDefaultsUnderHome) {
+  loopback::LoopbackServer api;
+  api.on("/api/v1/session", [](const loopback::RecordedRequest&) {
+    auto answer = loopback::RawResponse::text(200, "{}", "application/json");
+    answer.header_lines.push_back("Set-Cookie: sessionid=s3cret; Max-Age=86400; Path=/");
+    return answer;
+  });
+  AppCase app;
+  const std::string home = app.home().path("home");
+  const std::string share = home + "/.local/share";
+  const std::string cookies = share + "/org.tavlora.desktop/cookies.json";
+  std::filesystem::create_directories(share);
+  // Below the working folder, which the app shares with this test.
+  const std::string relative = "relative-xdg-" + std::to_string(::getpid());
+  std::vector<std::string> overrides;
+  for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME",
+                           "XDG_RUNTIME_DIR"})
+    overrides.push_back(std::string(name) + "=" + relative + "/" + name);
+
+  const auto invoke = [](const char* name, const char* cmd, json args) {
+    return json{{"op", "invoke"}, {"name", name}, {"cmd", cmd}, {"args", std::move(args)}};
+  };
+  const json steps = {
+      invoke("base", "set_api_base_url", {{"baseUrl", api.url("/api/v1/")}}),
+      invoke("sign in", "api_request", {{"req", {{"method", "GET"}, {"path", "session"}}}}),
+      {{"op", "invoke"},
+       {"name", "pick the data home"},
+       {"cmd", "plugin:dialog|open"},
+       {"args", {{"options", {{"directory", true}, {"defaultPath", share}}}}},
+       {"waitMs", 40000}},
+      invoke("the session's cookies", "plugin:fs|read_text_file", {{"path", cookies}}),
+  };
+  app.server().set_plan({{"local", {{"steps", steps}, {"closeWhenTold", true}}}});
+  app.launch(overrides);
+  std::vector<std::string> answered;
+  answer_dialog(app, "Return", answered);
+  const auto report = app.report("local");
+  app.server().set_plan({{"local", {{"close", true}}}});
+  const auto outcome = app.wait_for_exit(std::chrono::seconds(30));
+  const bool wrote_relative = std::filesystem::exists(relative);
+  std::filesystem::remove_all(relative);
+
+  ASSERT_TRUE(outcome) << "the app did not end when its window closed";
+  EXPECT_EQ(outcome->status.code, 0) << outcome->standard_error;
+  const auto& results = report["results"];
+  expect_outcome(results["sign in"], resolves_like({{"status", 200}}), "sign in");
+  expect_outcome(results["pick the data home"], resolves(share), "pick the data home");
+  expect_outcome(results["the session's cookies"], rejects_with("forbidden path: " + cookies),
+                 "the session's cookies");
+  EXPECT_FALSE(wrote_relative) << "written below the working folder";
+  EXPECT_NE(read_file(cookies).find("s3cret"), std::string::npos) << cookies;
+  EXPECT_TRUE(std::filesystem::exists(home + "/.config/org.tavlora.desktop/.window-state.json"));
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
 // The window "main" across runs: its state is saved to the app's
-// configuration folder when it closes and restored at the next start.
+// configuration folder when it closes, when the app is quit or asked to end
+// by a signal, and restored at the next start.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <fstream>
+#include <thread>
 
 #include "harness/app_case.h"
 #include "harness/app_window.h"
@@ -137,6 +141,37 @@ TEST(WindowState, AMaximizeCycleKeepsTheNormalSizeAndPlace) {
   app.server().set_plan({{"local", {{"close", true}}}});
   EXPECT_TRUE(app.wait_for_exit(30s));
 }
+
+// How a desktop session ends a program (SIGTERM), and a terminal (SIGINT,
+// SIGHUP): the app ends as at Quit, with code 0 and the window state as it
+// was at that moment.
+class WindowStateAtASignal : public testing::TestWithParam<int> {};
+
+TEST_P(WindowStateAtASignal, IsSavedAndTheAppEndsWithCodeZero) {
+  const json saved = {{"main", {{"x", 100}, {"y", 60}, {"width", 1100}, {"height", 700},
+                                {"maximized", false}, {"visible", true},
+                                {"decorated", false}, {"fullscreen", false}}}};
+  AppCase app;
+  start_with_saved_state(app, saved, toggles(1));
+  for (auto deadline = std::chrono::steady_clock::now() + 30s;
+       shown_geometry(app).width != kScreenWidth;) {
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the window was not maximized";
+    std::this_thread::sleep_for(100ms);
+  }
+  ASSERT_EQ(::kill(app.app_pid(), GetParam()), 0);
+  auto outcome = app.wait_for_exit(30s);
+  ASSERT_TRUE(outcome) << "the app did not end at the signal";
+  EXPECT_EQ(outcome->status.signal, 0);
+  EXPECT_EQ(outcome->status.code, 0) << outcome->standard_error;
+  json expected = saved;
+  expected["main"]["maximized"] = true;
+  EXPECT_EQ(read_json(state_file(app)), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, WindowStateAtASignal, testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const testing::TestParamInfo<int>& signal) {
+                           return std::string(sigabbrev_np(signal.param));
+                         });
 
 }  // namespace
 }  // namespace tavlora::e2e

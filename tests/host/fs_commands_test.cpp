@@ -183,6 +183,41 @@ TEST_F(FsCommandsTest, ReachOnlyWhatTheUserPickedAndNeverTheAppsOwnFolders) {
   EXPECT_EQ(read_text(notes), "one\r\n\nthird \xff\nlast");
 }
 
+// The system stops reading a path at its first NUL: with one, every command
+// refuses the call as it arrives, before any work is made of it.
+TEST_F(FsCommandsTest, APathHoldingANulIsRefusedAsItArrives) {
+  using namespace std::string_literals;
+  const std::string read_cut = (root / "picked" / "notes.txt").string() + "\0/../../in.txt"s;
+  const std::string write_cut = (root / "dlg" / "chosen.txt").string() + "\0"s;
+  const struct {
+    const char* command;
+    json args;
+  } cases[] = {
+      {"exists", {{"path", read_cut}}},
+      {"mkdir", {{"path", read_cut}, {"options", {{"recursive", true}}}}},
+      {"read_dir", {{"path", read_cut}}},
+      {"read_file", {{"path", read_cut}}},
+      {"read_text_file", {{"path", read_cut}}},
+      {"read_text_file_lines", {{"path", read_cut}}},
+      {"write_file", {{"path", write_cut}, {"data", {104, 105}}}},
+      {"write_file", {{"path", write_cut}, {"data", "not bytes"}}},
+  };
+  auto limited = with_limit(1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command + (" " + c.args.dump()));
+    Invoke call;
+    call.command = c.command;
+    call.payload = c.args;
+    call.window_label = call.webview_label = "main";
+    const auto work = limited.prepare(call);
+    ASSERT_FALSE(work);
+    EXPECT_EQ(work.error(), "forbidden path: " + c.args["path"].get<std::string>());
+  }
+  EXPECT_EQ(read_text(root / "dlg" / "chosen.txt"), "old");
+  EXPECT_TRUE(run(limited, "read_text_file_lines", {{"path", root / "picked" / "notes.txt"}}))
+      << "a refused call keeps no reader";
+}
+
 TEST_F(FsCommandsTest, WritesGoWhereTheCheckLookedNotWhereALinkLeads) {
   // dlg/sub leads to outside/inner, so dlg/sub/.. is outside/, not dlg/.
   const auto through_link = root / "dlg" / "sub" / ".." / "chosen.txt";

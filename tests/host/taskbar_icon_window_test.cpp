@@ -1,5 +1,5 @@
-// The taskbar icon in a real window: made from the program's own pixels
-// without a copy; each setting that fails is one warning of
+// The taskbar icon in a real window: one image made from the program's own
+// pixels, never copied, set again at each focus gain; each setting that fails is one warning of
 // "app_lib::windows_icon", two per setting, none on a focus loss, and
 // nothing at all without a logger. Needs a display (Xvfb).
 #include <gtest/gtest.h>
@@ -22,15 +22,25 @@ namespace {
 using windows_icon::on_main_window_focus;
 using windows_icon::set_taskbar_icon;
 
-TEST(TaskbarIconWindow, TheIconIsTheProgramsOwnPixelsNotACopy) {
+// Shown, so that the window system is handed the icon at every setting.
+TEST(TaskbarIconWindow, EverySettingReusesOneImageOfTheProgramsOwnPixels) {
   AppBuilder builder;
   builder.setup([&](App& app) -> Result<void> {
     auto main = app.window("main");
     if (!main) return unexpected(std::string("no window main"));
+    main->show();
+    GtkWindow* window = main->impl().window.get();
     set_taskbar_icon(*main);
-    GdkPixbuf* icon = main->impl().icon.get();
-    EXPECT_NE(icon, nullptr);
-    if (icon) EXPECT_EQ(gdk_pixbuf_read_pixels(icon), windows_icon::logo_rgba.data());
+    GdkPixbuf* const first = gtk_window_get_icon(window);
+    if (!first) return unexpected(std::string("no icon"));
+    const auto image = gtk::ref(first);  // its address is not given to another
+    for (int focus_gain = 0; focus_gain < 3; ++focus_gain) {
+      SCOPED_TRACE(focus_gain);
+      on_main_window_focus(*main, WindowEvent::focused);
+      GdkPixbuf* icon = gtk_window_get_icon(window);
+      EXPECT_EQ(icon, image.get());
+      EXPECT_EQ(gdk_pixbuf_read_pixels(icon), windows_icon::logo_rgba.data());
+    }
     app.exit();
     return {};
   });

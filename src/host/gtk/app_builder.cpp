@@ -119,6 +119,7 @@ Result<BuiltApp> AppBuilder::build(Context context) {
 
 Result<void> BuiltApp::run(RunEventHandler on_event) {
   impl_->run_handler = std::move(on_event);
+  impl_->quit_on_signals.emplace();
   gtk::queue_idle([app = impl_.get()] { on_ready(*app); }, G_PRIORITY_HIGH);
   gtk_main();
   if (impl_->run_handler) impl_->run_handler(app_, RunEvent::exit);

@@ -15,6 +15,7 @@
 #include "host/app.h"
 #include "host/app_builder.h"
 #include "host/gtk/gobject_ptr.h"
+#include "host/gtk/quit_signals.h"
 #include "host/menu.h"
 #include "support/thread_pool.h"
 
@@ -50,6 +51,8 @@ struct AppImpl {
   std::map<std::string, std::map<EventId, std::string>, std::less<>> page_listeners;
 
   std::optional<std::string> run_error;
+  // From the start of the run until the app is gone.
+  std::optional<gtk::QuitOnSignals> quit_on_signals;
   std::weak_ptr<AppImpl> self;
 
   App handle() { return App(self.lock()); }

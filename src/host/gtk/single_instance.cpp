@@ -8,6 +8,32 @@
 #include "host/gtk/gobject_ptr.h"
 
 namespace tavlora::host {
+namespace {
+
+// Where a second start of ours puts its arguments, as they were given.
+constexpr const char* arguments_key = "argv";
+
+// The second start's arguments; from GLib's command line when the start
+// was not one of ours.
+std::vector<std::string> arguments_of(GApplicationCommandLine* line) {
+  GVariantDict* options = g_application_command_line_get_options_dict(line);
+  if (GVariant* handed = g_variant_dict_lookup_value(options, arguments_key,
+                                                     G_VARIANT_TYPE_BYTESTRING_ARRAY)) {
+    gsize count = 0;
+    const gchar** argv = g_variant_get_bytestring_array(handed, &count);
+    std::vector<std::string> args(argv, argv + count);
+    g_free(argv);
+    g_variant_unref(handed);
+    return args;
+  }
+  int argc = 0;
+  gchar** argv = g_application_command_line_get_arguments(line, &argc);
+  std::vector<std::string> args(argv, argv + argc);
+  g_strfreev(argv);
+  return args;
+}
+
+}  // namespace
 
 // The instance owns a name on the session bus, the identifier; a second
 // start finds the name taken and sends its command line to its owner.
@@ -41,12 +67,8 @@ InstanceClaim::Outcome InstanceClaim::claim(std::string_view identifier, SecondS
   gtk::connect_signal<int(GApplication*, GApplicationCommandLine*)>(
       application.get(), "command-line",
       [second_start = std::move(second_start)](GApplication*, GApplicationCommandLine* line) {
-        int argc = 0;
-        gchar** argv = g_application_command_line_get_arguments(line, &argc);
-        std::vector<std::string> args(argv, argv + argc);
-        g_strfreev(argv);
         const gchar* cwd = g_application_command_line_get_cwd(line);
-        second_start(std::move(args), cwd ? cwd : "");
+        second_start(arguments_of(line), cwd ? cwd : "");
         return 0;
       });
   GError* raw_error = nullptr;
@@ -60,19 +82,21 @@ InstanceClaim::Outcome InstanceClaim::claim(std::string_view identifier, SecondS
 }
 
 void InstanceClaim::hand_over(std::vector<std::string> args) {
-  // GLib's own options (--help, --gapplication-service, ...) must not keep
-  // the command line from the running instance: a "--" first ends option
-  // parsing, and GLib removes it again, so the arguments arrive as they
-  // were given.
-  std::string end_of_options = "--";
-  std::vector<char*> argv;
-  for (auto& arg : args) {
-    argv.push_back(arg.data());
-    if (argv.size() == 1) argv.push_back(end_of_options.data());
-  }
-  argv.push_back(nullptr);
+  // GLib parses the command line it is given for options of its own, and
+  // ends option parsing at a "--" that it keeps or drops by rules of its
+  // own. The arguments go beside it, untouched, and GLib is given none.
+  gtk::connect_signal<int(GApplication*, GVariantDict*)>(
+      session_->application.get(), "handle-local-options",
+      [args = std::move(args)](GApplication*, GVariantDict* options) {
+        std::vector<const char*> argv;
+        for (const auto& arg : args) argv.push_back(arg.c_str());
+        argv.push_back(nullptr);
+        g_variant_dict_insert_value(options, arguments_key,
+                                    g_variant_new_bytestring_array(argv.data(), -1));
+        return -1;  // go on: hand the command line to the running instance
+      });
   // Sends the arguments and the working folder, and waits for the answer.
-  g_application_run(session_->application.get(), static_cast<int>(argv.size() - 1), argv.data());
+  g_application_run(session_->application.get(), 0, nullptr);
 }
 
 }  // namespace tavlora::host

@@ -42,6 +42,12 @@ Result<void> apply_icon(detail::WindowImpl& impl, gtk::GObjectPtr<GdkPixbuf> ico
   return {};
 }
 
+bool made_from(GdkPixbuf* made, const RgbaImage& image) {
+  return gdk_pixbuf_read_pixels(made) == image.rgba.data() &&
+         gdk_pixbuf_get_width(made) == static_cast<int>(image.width) &&
+         gdk_pixbuf_get_height(made) == static_cast<int>(image.height);
+}
+
 }  // namespace
 
 const std::string& Window::label() const { return impl_->label; }
@@ -160,12 +166,17 @@ Result<void> Window::set_icon(const RgbaImage& image) {
       image.rgba.size() != std::size_t{image.width} * image.height * 4) {
     return unexpected(std::string("invalid RGBA image"));
   }
-  // The pixels are the program's read-only data: wrapped, never copied.
-  auto bytes = gtk::GBytesPtr(g_bytes_new_static(image.rgba.data(), image.rgba.size()));
-  return apply_icon(*impl_, gtk::adopt(gdk_pixbuf_new_from_bytes(
-                                bytes.get(), GDK_COLORSPACE_RGB, TRUE, 8,
-                                static_cast<int>(image.width), static_cast<int>(image.height),
-                                static_cast<int>(image.width * 4))));
+  // The pixels are the program's read-only data: the image is made over
+  // them once, and never copied. It holds them as plain pixels, not as
+  // GBytes: GDK reads an icon with gdk_pixbuf_get_pixels to hand it to the
+  // window system, which copies pixels held as GBytes into the image.
+  auto& made = impl_->rgba_icon;
+  if (!made || !made_from(made.get(), image)) {
+    made = gtk::adopt(gdk_pixbuf_new_from_data(
+        image.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(image.width),
+        static_cast<int>(image.height), static_cast<int>(image.width * 4), nullptr, nullptr));
+  }
+  return apply_icon(*impl_, gtk::ref(made.get()));
 }
 
 void Window::on_window_event(WindowEventHandler handler) {

@@ -22,6 +22,9 @@ struct WindowImpl {
   // The signals behind these are connected when the first is added.
   std::vector<GeometryHandler> geometry_handlers;
   gtk::GObjectPtr<GdkPixbuf> icon;
+  // The image last made from borrowed RGBA pixels, set again as it is when
+  // the same pixels come back.
+  gtk::GObjectPtr<GdkPixbuf> rgba_icon;
 };
 
 // The web view's label as stored on it at creation, or empty.

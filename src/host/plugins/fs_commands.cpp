@@ -81,6 +81,14 @@ Result<json> directory_entries(const fs::path& folder, const std::string& path) 
   return entries;
 }
 
+// The system reads a path only up to its first NUL: a path holding one would
+// be checked as one thing and opened as another, so it goes no further.
+Result<std::string> path_arg(const Invoke& call) {
+  auto path = string_arg(call, "path");
+  if (path && path->find('\0') != std::string::npos) return unexpected(forbidden_text(*path));
+  return path;
+}
+
 // Each command reads its arguments and returns its work.
 using Prepare = Result<Work> (*)(const std::shared_ptr<const Rules>&,
                                  const std::shared_ptr<TextLineReaders>&, const Invoke&);
@@ -88,7 +96,7 @@ using Prepare = Result<Work> (*)(const std::shared_ptr<const Rules>&,
 // The work of a command whose one argument is `path`.
 template <class Act>
 Result<Work> on_path(const std::shared_ptr<const Rules>& rules, const Invoke& call, Act act) {
-  auto path = string_arg(call, "path");
+  auto path = path_arg(call);
   if (!path) return unexpected(std::move(path).error());
   return Work([rules, path = std::move(*path), act] { return act(*rules, path); });
 }
@@ -147,7 +155,7 @@ Result<Work> read_text_file(const std::shared_ptr<const Rules>& rules,
 // Answers the reader's number; the page then asks for its lines.
 Result<Work> open_lines(const std::shared_ptr<const Rules>& rules,
                         const std::shared_ptr<TextLineReaders>& lines, const Invoke& call) {
-  auto path = string_arg(call, "path");
+  auto path = path_arg(call);
   if (!path) return unexpected(std::move(path).error());
   auto id = lines->reserve(call.webview_label);
   if (!id) return unexpected(std::move(id).error());
@@ -189,7 +197,7 @@ Result<Work> write_file(const std::shared_ptr<const Rules>& rules,
     return unexpected(invalid_arg_text(call.command, "path",
                                        "a raw byte payload carries no path; send {path, data}"));
   }
-  auto path = string_arg(call, "path");
+  auto path = path_arg(call);
   if (!path) return unexpected(std::move(path).error());
   auto bytes = bytes_arg(call, "data", "expected an array of bytes");
   if (!bytes) return unexpected(std::move(bytes).error());

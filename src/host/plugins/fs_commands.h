@@ -3,7 +3,8 @@
 // back to be run on a worker. Each path is resolved as the system will open
 // it, checked against the user's picks and the app's own folders, and the
 // command then acts on that resolved path, so a check cannot be walked
-// around by a link. Anything else is refused with "forbidden path: <path>".
+// around by a link. Anything else is refused with "forbidden path: <path>",
+// and so is a path holding a NUL, before any other look at the call.
 #pragma once
 
 #include <functional>
