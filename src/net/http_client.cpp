@@ -17,8 +17,9 @@ bool served_scheme(const Url& url) { return url.scheme() == "http" || url.scheme
 
 }  // namespace
 
-// Everything below runs on the network thread except `send`, which only
-// queues and wakes it.
+// Everything below runs on the network thread except `send` and `stop`:
+// they only queue or wake it, and `send` fails a request that comes after
+// the stop, before it has a curl handle.
 struct HttpClient::Impl {
   std::shared_ptr<CookieProvider> cookies;
   CurlMulti multi;
@@ -27,7 +28,8 @@ struct HttpClient::Impl {
 
   std::mutex queue_mutex;
   std::vector<std::unique_ptr<HttpTransfer>> queued;
-  bool stopping = false;
+  bool stopping = false;  // no request is queued once it is set
+  std::mutex join_mutex;
 
   std::unordered_map<CURL*, std::unique_ptr<HttpTransfer>> in_flight;
   std::vector<CurlEasy> idle_handles;  // kept for the next requests
@@ -59,13 +61,17 @@ Result<std::unique_ptr<HttpClient>> HttpClient::create(std::shared_ptr<CookiePro
   return client;
 }
 
-HttpClient::~HttpClient() {
+HttpClient::~HttpClient() { stop(); }
+
+void HttpClient::stop() {
   {
     std::lock_guard lock(impl_->queue_mutex);
     impl_->stopping = true;
   }
   curl_multi_wakeup(impl_->multi.get());
-  impl_->network.join();
+  // One caller joins; any other returns once that one has.
+  std::lock_guard joining(impl_->join_mutex);
+  if (impl_->network.joinable()) impl_->network.join();
 }
 
 void HttpClient::send(HttpRequest request, Completion done, Receive receive) {
@@ -74,11 +80,15 @@ void HttpClient::send(HttpRequest request, Completion done, Receive receive) {
   bool wake = false;
   {
     std::lock_guard lock(impl_->queue_mutex);
-    // Only the first of a batch wakes the thread: until it takes the queue,
-    // that wake-up is on its way for all of them.
-    wake = impl_->queued.empty();
-    impl_->queued.push_back(std::move(t));
+    if (!impl_->stopping) {
+      // Only the first of a batch wakes the thread: until it takes the
+      // queue, that wake-up is on its way for all of them.
+      wake = impl_->queued.empty();
+      impl_->queued.push_back(std::move(t));
+    }
   }
+  // Too late: the network thread has ended, or will without looking again.
+  if (t) return impl_->fail(std::move(t), HttpError::Kind::request);
   if (wake) curl_multi_wakeup(impl_->multi.get());
 }
 

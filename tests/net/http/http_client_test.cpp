@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "http_test_support.h"
@@ -390,6 +391,37 @@ TEST(HttpClientShutdown, RequestsInFlightCompleteWhenTheClientGoes) {
   release.set_value();
   EXPECT_EQ(error_text(outcome.get_future().get()),
             "error sending request for url (" + server.url("/slow") + ")");
+}
+
+// A stopped client has ended its traffic and joined its thread when stop()
+// returns; it stays callable, every later send failing at once.
+TEST(HttpClientShutdown, StopEndsTheTrafficForGood) {
+  std::promise<void> reached;
+  std::promise<void> release;
+  auto released = release.get_future().share();
+  LoopbackServer server;
+  server.on("/slow", [&](const RecordedRequest&) {
+    reached.set_value();
+    released.wait();
+    return RawResponse::text(200, "late");
+  });
+  auto client = std::move(*HttpClient::create(nullptr));
+  std::optional<Outcome> in_flight;
+  client->send(HttpRequest("GET", url_of(server.url("/slow"))),
+               [&](Outcome o) { in_flight.emplace(std::move(o)); });
+  reached.get_future().wait();
+  client->stop();
+  ASSERT_TRUE(in_flight);
+  EXPECT_EQ(error_text(*in_flight), "error sending request for url (" + server.url("/slow") + ")");
+
+  std::optional<Outcome> after;
+  client->send(HttpRequest("GET", url_of(server.url("/late"))),
+               [&](Outcome o) { after.emplace(std::move(o)); });
+  ASSERT_TRUE(after);
+  EXPECT_EQ(error_text(*after), "error sending request for url (" + server.url("/late") + ")");
+  EXPECT_EQ(client->unfinished_requests(), 0u);
+  client->stop();
+  release.set_value();
 }
 
 }  // namespace
