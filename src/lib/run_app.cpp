@@ -16,6 +16,7 @@
 #include "lib/menu.h"
 #include "lib/on_second_instance.h"
 #include "lib/setup_app.h"
+#include "support/os_process.h"
 
 namespace tavlora {
 namespace {
@@ -43,6 +44,9 @@ void stop_api_traffic(host::App& app) {
 
 int process_main(host::EmbeddedAssets assets) {
   host::set_process_identity(app_identifier);
+  // Each api_request in flight holds a socket, and the web engine shares
+  // the same limit: the default soft limit is soon reached.
+  raise_open_file_limit();
   return run_app(std::move(assets));
 }
 

@@ -48,7 +48,10 @@ struct HttpClient::Impl {
 Result<std::unique_ptr<HttpClient>> HttpClient::create(std::shared_ptr<CookieProvider> cookies) {
   if (!curl_global_ready()) return unexpected(std::string("builder error"));
   CurlMulti multi(curl_multi_init());
-  if (!multi) return unexpected(std::string("builder error"));
+  if (!multi ||
+      curl_multi_setopt(multi.get(), CURLMOPT_MAX_TOTAL_CONNECTIONS, max_connections) != CURLM_OK ||
+      curl_multi_setopt(multi.get(), CURLMOPT_MAXCONNECTS, max_connections) != CURLM_OK)
+    return unexpected(std::string("builder error"));
   std::unique_ptr<HttpClient> client(new HttpClient());
   client->impl_ = std::make_unique<Impl>();
   client->impl_->cookies = std::move(cookies);

@@ -26,6 +26,15 @@ class HttpClient {
  public:
   using Completion = std::function<void(Expected<HttpResponse, HttpError>)>;
 
+  // Connections open at once, busy or kept for reuse; requests beyond them
+  // wait for one. Each holds a file descriptor: a quarter of the common
+  // desktop limit of 1,024 leaves the rest to the web engine and the toolkit
+  // even where that limit cannot be raised, and it is far more than the few
+  // requests a server may never answer (there is no timeout) can hold, so
+  // those cannot block the rest. Idle connections are kept up to the same
+  // number: fewer would be closed and opened again while more are busy.
+  static constexpr long max_connections = 256;
+
   // `cookies` may be null (no cookies sent or kept). Fails with "builder
   // error" when libcurl cannot be set up.
   static Result<std::unique_ptr<HttpClient>> create(std::shared_ptr<CookieProvider> cookies);

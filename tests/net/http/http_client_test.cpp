@@ -327,11 +327,24 @@ TEST_F(HttpClientTest, ConnectionsAreReusedAndReplacedWhenTheServerClosesThem) {
   EXPECT_EQ(server.connection_count(), 2u);
 }
 
+// More requests than the client opens connections for: the others wait for
+// one, and every request gets its own answer. The server holds its answers
+// until as many requests as the client may have open have arrived, so that
+// every connection is busy while the rest are sent.
 TEST_F(HttpClientTest, HundredsInFlightEachMatchedToItsAnswer) {
-  constexpr int kRequests = 400;
+  constexpr int kRequests = HttpClient::max_connections + 144;
   std::mutex mutex;
   std::condition_variable all_done;
   int finished = 0;
+  int arrived = 0;
+  std::condition_variable all_busy;
+  server.otherwise([&](const RecordedRequest& r) {
+    std::unique_lock lock(mutex);
+    if (++arrived >= HttpClient::max_connections) all_busy.notify_all();
+    all_busy.wait_for(lock, std::chrono::seconds(30),
+                      [&] { return arrived >= HttpClient::max_connections; });
+    return RawResponse::text(200, r.target);
+  });
   std::vector<std::string> bodies(kRequests);
   std::vector<std::string> errors;
   for (int i = 0; i < kRequests; ++i) {
@@ -350,6 +363,7 @@ TEST_F(HttpClientTest, HundredsInFlightEachMatchedToItsAnswer) {
   all_done.wait(lock, [&] { return finished == kRequests; });
   EXPECT_TRUE(errors.empty()) << errors.front();
   for (int i = 0; i < kRequests; ++i) EXPECT_EQ(bodies[i], "/n/" + std::to_string(i));
+  EXPECT_LE(server.peak_open_connections(), std::size_t{HttpClient::max_connections});
 }
 
 TEST_F(HttpClientTest, SendsFromManyThreadsAtOnceAllComplete) {
