@@ -64,6 +64,10 @@ std::filesystem::path temporary_beside(const std::filesystem::path& path) {
   return temporary;
 }
 
+FileIdentity identity_of(const struct stat& info) {
+  return {info.st_dev, info.st_ino, info.st_size, info.st_mtim};
+}
+
 FileResult<int> open_regular(const std::filesystem::path& path, struct stat& info) {
   FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   if (!fd.valid()) {
@@ -81,6 +85,17 @@ FileResult<int> open_regular(const std::filesystem::path& path, struct stat& inf
 }
 
 }  // namespace
+
+bool FileIdentity::operator==(const FileIdentity& other) const {
+  return device == other.device && inode == other.inode && size == other.size &&
+         modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
+}
+
+std::optional<FileIdentity> file_identity(const std::filesystem::path& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+  return identity_of(info);
+}
 
 std::string FileError::reason() const {
   if (code != 0) return std::strerror(code);
@@ -133,8 +148,8 @@ FileResult<std::string> read_whole_file(const std::filesystem::path& path, std::
   return content;
 }
 
-FileResult<void> replace_whole_file(const std::filesystem::path& path, std::string_view bytes,
-                                    std::optional<mode_t> mode) {
+FileResult<FileIdentity> replace_whole_file(const std::filesystem::path& path, std::string_view bytes,
+                                            std::optional<mode_t> mode) {
   // Only a regular file is checked: anything else (a FIFO, a link to a
   // device) is simply replaced by the new file.
   struct stat existing {};
@@ -150,10 +165,11 @@ FileResult<void> replace_whole_file(const std::filesystem::path& path, std::stri
     return unexpected(system_failure(FileFailure::write_failed, "cannot create a file beside", path, errno));
   }
   const bool keep_mode = !mode && replacing;
+  struct stat written_file {};
   const bool written = write_all(out.get(), bytes) &&
                        (!mode || ::fchmod(out.get(), *mode) == 0) &&
                        (!keep_mode || ::fchmod(out.get(), existing.st_mode & 07777) == 0) &&
-                       ::fdatasync(out.get()) == 0;
+                       ::fdatasync(out.get()) == 0 && ::fstat(out.get(), &written_file) == 0;
   const int write_error = errno;
   if (!out.close() || !written) {
     const int code = written ? errno : write_error;
@@ -167,7 +183,7 @@ FileResult<void> replace_whole_file(const std::filesystem::path& path, std::stri
   }
   // The folder is not synced: a crash before the rename reaches the disk
   // leaves the previous complete file, which is all a replace promises.
-  return {};
+  return identity_of(written_file);
 }
 
 }  // namespace tavlora
