@@ -6,9 +6,12 @@
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <utility>
+
+#include "support/os_process.h"
 
 namespace tavlora {
 namespace {
@@ -56,12 +59,35 @@ bool write_all(int fd, std::string_view bytes) {
   return true;
 }
 
+constexpr std::string_view kTemporaryMark = ".tmp-";
+
 // A name no other writer uses, in this process or another.
 std::filesystem::path temporary_beside(const std::filesystem::path& path) {
   static std::atomic<unsigned> count{0};
   std::filesystem::path temporary = path;
-  temporary += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(count++);
+  temporary += std::string(kTemporaryMark) + std::to_string(this_process_id()) + "-" +
+               std::to_string(count++);
   return temporary;
+}
+
+// Reads a decimal number that makes up the whole of `text`.
+std::optional<std::int64_t> whole_number(std::string_view text) {
+  std::int64_t number = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+  if (text.empty() || text.front() == '-' || error != std::errc() || end != text.data() + text.size())
+    return std::nullopt;
+  return number;
+}
+
+// The process that made the temporary `name` of a replace of `file_name`,
+// when it is one.
+std::optional<std::int64_t> maker_of_temporary(std::string_view name, std::string_view file_name) {
+  if (!name.starts_with(file_name) || !name.substr(file_name.size()).starts_with(kTemporaryMark))
+    return std::nullopt;
+  const std::string_view numbers = name.substr(file_name.size() + kTemporaryMark.size());
+  const auto dash = numbers.find('-');
+  if (dash == std::string_view::npos || !whole_number(numbers.substr(dash + 1))) return std::nullopt;
+  return whole_number(numbers.substr(0, dash));
 }
 
 FileIdentity identity_of(const struct stat& info) {
@@ -95,6 +121,19 @@ std::optional<FileIdentity> file_identity(const std::filesystem::path& path) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) return std::nullopt;
   return identity_of(info);
+}
+
+void remove_stale_temporaries(const std::filesystem::path& path) {
+  const std::string file_name = path.filename().string();
+  std::error_code error;
+  std::filesystem::directory_iterator entries(path.parent_path(), error);
+  for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+    const auto maker = maker_of_temporary(entries->path().filename().string(), file_name);
+    if (!maker || *maker == this_process_id() || process_exists(*maker)) continue;
+    std::error_code ignored;
+    if (entries->symlink_status(ignored).type() == std::filesystem::file_type::regular)
+      std::filesystem::remove(entries->path(), ignored);
+  }
 }
 
 std::string FileError::reason() const {

@@ -65,4 +65,10 @@ FileResult<std::string> read_whole_file(const std::filesystem::path& path,
 FileResult<FileIdentity> replace_whole_file(const std::filesystem::path& path, std::string_view bytes,
                                             std::optional<mode_t> mode = std::nullopt);
 
+// Removes what replaces of `path` left beside it in processes that ended
+// before their rename: regular files named exactly "<name>.tmp-<pid>-<n>"
+// (decimal numbers) whose <pid> is neither this process nor any running
+// one. Everything else stays; a failure leaves the file where it is.
+void remove_stale_temporaries(const std::filesystem::path& path);
+
 }  // namespace tavlora
