@@ -117,9 +117,10 @@ DetachedTask run_api_request(std::shared_ptr<ApiState> state, ApiRequest req, Ex
       co_return;
     }
 
-    // A small answer whose cookies the file already holds is converted and
-    // given where it arrives, on the network thread, when that thread has no
-    // other request to drive; the call still ends on a worker, which does
+    // A small answer whose cookies the file already holds (by the saver's
+    // count and a look at the file's identity) is converted and given where
+    // it arrives, on the network thread, when that thread has no other
+    // request to drive; the call still ends on a worker, which does
     // everything else.
     auto answer_if_small = [&answered, &done, &state](
                                const SendRequest::Outcome& outcome) noexcept -> SendRequest::Delivery {

@@ -6,6 +6,7 @@
 #include "api/cookie_file.h"
 #include "api/cookie_saver.h"
 #include "support/text.h"
+#include "support/whole_file.h"
 
 namespace tavlora::api {
 
@@ -38,6 +39,8 @@ Result<std::shared_ptr<ApiState>> ApiState::create(std::optional<std::filesystem
 
   auto state = std::make_shared<ApiState>();
   state->cookie_file = folder / "cookies.json";
+  // What saves of an earlier run left when it ended mid-way.
+  remove_stale_temporaries(state->cookie_file);
   auto jar = load_cookie_jar(state->cookie_file);
   if (!jar) return unexpected(std::move(jar.error()));
   state->cookie_jar = std::move(*jar);

@@ -31,10 +31,10 @@ struct DetachedTask {
 // Sends a request and continues on a worker of `executor` once the client
 // has the whole answer, or just its head (or its error). `on_arrival`, when
 // given, sees the outcome first, on the network thread: for work that is tiny,
-// never touches the disk and throws nothing. When it gives a delivery, what
-// is left of the call is queued to wait for a worker that is free anyway,
-// and then the delivery runs: once the call's answer is out, nothing of the
-// call runs on the network thread any more.
+// writes nothing (it may look at a file's metadata) and throws nothing. When
+// it gives a delivery, what is left of the call is queued to wait for a
+// worker that is free anyway, and then the delivery runs: once the call's
+// answer is out, nothing of the call runs on the network thread any more.
 class SendRequest {
  public:
   using Outcome = Expected<net::HttpResponse, net::HttpError>;

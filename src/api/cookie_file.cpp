@@ -53,8 +53,11 @@ CookieFileSave save_cookie_file(CookieJar& jar, const std::filesystem::path& coo
     return save;
   }
   // Owner-only: the file holds the session.
-  if (auto written = replace_whole_file(cookie_file, text, 0600); !written)
+  if (auto written = replace_whole_file(cookie_file, text, 0600)) {
+    save.file = *written;
+  } else {
     save.outcome = unexpected(written.error().reason());
+  }
   return save;
 }
 

@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "api/cookie_jar.h"
 #include "support/expected.h"
+#include "support/whole_file.h"
 
 namespace tavlora::api {
 
@@ -17,10 +19,11 @@ namespace tavlora::api {
 Result<std::shared_ptr<CookieJar>> load_cookie_jar(const std::filesystem::path& cookie_file);
 
 // One rewrite of the file: the jar's change count at its snapshot (the
-// changes it covers), and its outcome.
+// changes it covers), its outcome and, when it succeeded, the file it left.
 struct CookieFileSave {
   std::uint64_t covers = 0;
   Result<void> outcome;
+  std::optional<FileIdentity> file;
 };
 
 // Writes every unexpired cookie that has an expiry time. The text is built

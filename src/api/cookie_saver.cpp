@@ -27,29 +27,34 @@ CookieSaver::CookieSaver(std::shared_ptr<CookieJar> jar, std::filesystem::path c
 
 void CookieSaver::save(Done done) {
   const std::uint64_t changes = jar_->changes();
-  bool rewrite_here = false;
+  // Nothing changed since the last rewrite: the file holds this text.
+  if (file_covers(changes)) return deliver(done, {});
   {
     std::lock_guard lock(mutex_);
-    if (!on_disk_covers(changes)) {
-      // Room first: if that fails, `done` is still the caller's.
-      if (waiting_.size() == waiting_.capacity()) waiting_.reserve(2 * waiting_.size() + 8);
-      waiting_.push_back({changes, std::move(done)});
-      if (saving_) return;
-      saving_ = rewrite_here = true;
-    }
+    // Room first: if that fails, `done` is still the caller's.
+    if (waiting_.size() == waiting_.capacity()) waiting_.reserve(2 * waiting_.size() + 8);
+    waiting_.push_back({changes, std::move(done)});
+    if (saving_) return;
+    saving_ = true;
   }
-  if (rewrite_here) {
-    save_while_waited_for();
-  } else {
-    // Nothing changed since the last rewrite: the file holds this text.
-    deliver(done, {});
-  }
+  save_while_waited_for();
 }
 
-bool CookieSaver::file_holds_jar() {
-  const std::uint64_t changes = jar_->changes();
+bool CookieSaver::file_holds_jar() { return file_covers(jar_->changes()); }
+
+bool CookieSaver::file_covers(std::uint64_t changes) {
+  std::optional<FileIdentity> written;
+  {
+    std::lock_guard lock(mutex_);
+    if (!on_disk_covers(changes)) return false;
+    written = written_;
+  }
+  // Looked at without the lock: a rewrite that ends meanwhile at worst
+  // costs one more.
+  if (file_identity(cookie_file_) == written) return true;
   std::lock_guard lock(mutex_);
-  return on_disk_covers(changes);
+  if (written_ == written) on_disk_.reset();
+  return false;
 }
 
 void CookieSaver::save_while_waited_for() {
@@ -68,7 +73,12 @@ void CookieSaver::save_while_waited_for() {
     std::vector<Waiter> covered;
     {
       std::lock_guard lock(mutex_);
-      if (save.outcome && !on_disk_covers(save.covers)) on_disk_ = save.covers;
+      // Rewrites follow one another, each from a later snapshot: the file
+      // the last one left is the one on disk.
+      if (save.outcome) {
+        on_disk_ = save.covers;
+        written_ = save.file;
+      }
       // A failed rewrite fails the calls it covers; later ones wait for the
       // next.
       auto later = std::partition(waiting_.begin(), waiting_.end(),

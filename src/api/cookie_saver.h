@@ -1,9 +1,10 @@
 // The cookie file's rewrites on behalf of many calls at once. A call waits
 // for a save that covers its cookies: one rewrite covers every call whose
 // changes came before it began, and a jar unchanged since the last completed
-// save is not written again (the file already holds that text; loading drops
-// expired cookies either way). Rewrites follow one another; no thread waits
-// for one.
+// save is not written again while the file on disk is the one that save
+// left (it holds that text; loading drops expired cookies either way). A
+// file removed, replaced or changed since is written again. Rewrites follow
+// one another; no thread waits for one.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,7 @@
 
 #include "api/cookie_jar.h"
 #include "support/expected.h"
+#include "support/whole_file.h"
 
 namespace tavlora::api {
 
@@ -33,7 +35,8 @@ class CookieSaver : public std::enable_shared_from_this<CookieSaver> {
   // `done`; what `done` throws is dropped.
   void save(Done done);
   // Whether the file already holds the jar as it stands: a save asked for now
-  // would answer at once, without touching the disk.
+  // would answer at once, without writing. Looks at the file's identity,
+  // not its content.
   bool file_holds_jar();
 
  private:
@@ -41,8 +44,11 @@ class CookieSaver : public std::enable_shared_from_this<CookieSaver> {
     std::uint64_t changes;  // the jar's count when the caller asked
     Done done;
   };
-  // With `mutex_` held.
+  // With `mutex_` held: the last completed rewrite covers `changes`.
   bool on_disk_covers(std::uint64_t changes) const { return on_disk_ && *on_disk_ >= changes; }
+  // That, and the file is still the one it left; else it is forgotten, so
+  // that the next save writes the file again.
+  bool file_covers(std::uint64_t changes);
   // Rewrites until no caller waits.
   void save_while_waited_for();
 
@@ -51,6 +57,7 @@ class CookieSaver : public std::enable_shared_from_this<CookieSaver> {
   std::mutex mutex_;
   bool saving_ = false;
   std::optional<std::uint64_t> on_disk_;  // the count of the last completed save
+  std::optional<FileIdentity> written_;   // the file it left
   std::vector<Waiter> waiting_;
 };
 

@@ -94,6 +94,15 @@ CURLMcode curl_multi_cleanup(CURLM* multi) {
   return real ? real(multi) : CURLM_INTERNAL_ERROR;
 }
 
+CURLMcode curl_multi_setopt(CURLM* multi, CURLMoption option, ...) {
+  static auto* const real = find<decltype(curl_multi_setopt)>("curl_multi_setopt");
+  va_list arguments;
+  va_start(arguments, option);
+  void* value = single_argument(arguments);
+  va_end(arguments);
+  return real ? real(multi, option, value) : CURLM_INTERNAL_ERROR;
+}
+
 CURLMcode curl_multi_add_handle(CURLM* multi, CURL* easy) {
   static auto* const real = find<decltype(curl_multi_add_handle)>("curl_multi_add_handle");
   return real ? real(multi, easy) : CURLM_INTERNAL_ERROR;

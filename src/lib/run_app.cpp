@@ -17,6 +17,7 @@
 #include "lib/menu.h"
 #include "lib/on_second_instance.h"
 #include "lib/setup_app.h"
+#include "support/os_process.h"
 
 namespace tavlora {
 namespace {
@@ -26,11 +27,18 @@ int fail(const std::string& message) {
   return 101;
 }
 
-// The network thread is the API state's; the workers that use its client
-// have stopped, so the client can go, and its thread is joined. Requests
-// in flight end unanswered.
+// The program's threads stop in this order once the event loop has ended,
+// so that none of them reaches what has gone:
+// 1. No new work: the loop takes no more calls; `run` has called the
+//    plugins' exit hooks and joined the worker pool, which from then on
+//    drops what is queued or posted.
+// 2. The HTTP client ends its transfers (each completes with an error, and
+//    the continuation it posts is dropped by the closed pool) and joins its
+//    network thread.
+// 3. Only then, with no thread of ours left, do the client and the state go,
+//    with the app.
 void stop_api_traffic(host::App& app) {
-  if (auto state = app.state<api::ApiState>()) state->client.reset();
+  if (auto state = app.state<api::ApiState>()) state->client->stop();
 }
 
 }  // namespace
@@ -38,6 +46,9 @@ void stop_api_traffic(host::App& app) {
 int process_main(host::EmbeddedAssets assets) {
   host::set_process_identity(app_identifier);
   host::ignore_relative_xdg_paths();
+  // Each api_request in flight holds a socket, and the web engine shares
+  // the same limit: the default soft limit is soon reached.
+  raise_open_file_limit();
   return run_app(std::move(assets));
 }
 

@@ -17,8 +17,9 @@ bool served_scheme(const Url& url) { return url.scheme() == "http" || url.scheme
 
 }  // namespace
 
-// Everything below runs on the network thread except `send`, which only
-// queues and wakes it.
+// Everything below runs on the network thread except `send` and `stop`:
+// they only queue or wake it, and `send` fails a request that comes after
+// the stop, before it has a curl handle.
 struct HttpClient::Impl {
   std::shared_ptr<CookieProvider> cookies;
   CurlMulti multi;
@@ -27,7 +28,8 @@ struct HttpClient::Impl {
 
   std::mutex queue_mutex;
   std::vector<std::unique_ptr<HttpTransfer>> queued;
-  bool stopping = false;
+  bool stopping = false;  // no request is queued once it is set
+  std::mutex join_mutex;
 
   std::unordered_map<CURL*, std::unique_ptr<HttpTransfer>> in_flight;
   std::vector<CurlEasy> idle_handles;  // kept for the next requests
@@ -46,7 +48,10 @@ struct HttpClient::Impl {
 Result<std::unique_ptr<HttpClient>> HttpClient::create(std::shared_ptr<CookieProvider> cookies) {
   if (!curl_global_ready()) return unexpected(std::string("builder error"));
   CurlMulti multi(curl_multi_init());
-  if (!multi) return unexpected(std::string("builder error"));
+  if (!multi ||
+      curl_multi_setopt(multi.get(), CURLMOPT_MAX_TOTAL_CONNECTIONS, max_connections) != CURLM_OK ||
+      curl_multi_setopt(multi.get(), CURLMOPT_MAXCONNECTS, max_connections) != CURLM_OK)
+    return unexpected(std::string("builder error"));
   std::unique_ptr<HttpClient> client(new HttpClient());
   client->impl_ = std::make_unique<Impl>();
   client->impl_->cookies = std::move(cookies);
@@ -59,13 +64,17 @@ Result<std::unique_ptr<HttpClient>> HttpClient::create(std::shared_ptr<CookiePro
   return client;
 }
 
-HttpClient::~HttpClient() {
+HttpClient::~HttpClient() { stop(); }
+
+void HttpClient::stop() {
   {
     std::lock_guard lock(impl_->queue_mutex);
     impl_->stopping = true;
   }
   curl_multi_wakeup(impl_->multi.get());
-  impl_->network.join();
+  // One caller joins; any other returns once that one has.
+  std::lock_guard joining(impl_->join_mutex);
+  if (impl_->network.joinable()) impl_->network.join();
 }
 
 void HttpClient::send(HttpRequest request, Completion done, Receive receive) {
@@ -74,11 +83,15 @@ void HttpClient::send(HttpRequest request, Completion done, Receive receive) {
   bool wake = false;
   {
     std::lock_guard lock(impl_->queue_mutex);
-    // Only the first of a batch wakes the thread: until it takes the queue,
-    // that wake-up is on its way for all of them.
-    wake = impl_->queued.empty();
-    impl_->queued.push_back(std::move(t));
+    if (!impl_->stopping) {
+      // Only the first of a batch wakes the thread: until it takes the
+      // queue, that wake-up is on its way for all of them.
+      wake = impl_->queued.empty();
+      impl_->queued.push_back(std::move(t));
+    }
   }
+  // Too late: the network thread has ended, or will without looking again.
+  if (t) return impl_->fail(std::move(t), HttpError::Kind::request);
   if (wake) curl_multi_wakeup(impl_->multi.get());
 }
 

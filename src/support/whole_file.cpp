@@ -6,9 +6,12 @@
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <utility>
+
+#include "support/os_process.h"
 
 namespace tavlora {
 namespace {
@@ -56,12 +59,39 @@ bool write_all(int fd, std::string_view bytes) {
   return true;
 }
 
+constexpr std::string_view kTemporaryMark = ".tmp-";
+
 // A name no other writer uses, in this process or another.
 std::filesystem::path temporary_beside(const std::filesystem::path& path) {
   static std::atomic<unsigned> count{0};
   std::filesystem::path temporary = path;
-  temporary += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(count++);
+  temporary += std::string(kTemporaryMark) + std::to_string(this_process_id()) + "-" +
+               std::to_string(count++);
   return temporary;
+}
+
+// Reads a decimal number that makes up the whole of `text`.
+std::optional<std::int64_t> whole_number(std::string_view text) {
+  std::int64_t number = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+  if (text.empty() || text.front() == '-' || error != std::errc() || end != text.data() + text.size())
+    return std::nullopt;
+  return number;
+}
+
+// The process that made the temporary `name` of a replace of `file_name`,
+// when it is one.
+std::optional<std::int64_t> maker_of_temporary(std::string_view name, std::string_view file_name) {
+  if (!name.starts_with(file_name) || !name.substr(file_name.size()).starts_with(kTemporaryMark))
+    return std::nullopt;
+  const std::string_view numbers = name.substr(file_name.size() + kTemporaryMark.size());
+  const auto dash = numbers.find('-');
+  if (dash == std::string_view::npos || !whole_number(numbers.substr(dash + 1))) return std::nullopt;
+  return whole_number(numbers.substr(0, dash));
+}
+
+FileIdentity identity_of(const struct stat& info) {
+  return {info.st_dev, info.st_ino, info.st_size, info.st_mtim};
 }
 
 FileResult<int> open_regular(const std::filesystem::path& path, struct stat& info) {
@@ -81,6 +111,30 @@ FileResult<int> open_regular(const std::filesystem::path& path, struct stat& inf
 }
 
 }  // namespace
+
+bool FileIdentity::operator==(const FileIdentity& other) const {
+  return device == other.device && inode == other.inode && size == other.size &&
+         modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
+}
+
+std::optional<FileIdentity> file_identity(const std::filesystem::path& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+  return identity_of(info);
+}
+
+void remove_stale_temporaries(const std::filesystem::path& path) {
+  const std::string file_name = path.filename().string();
+  std::error_code error;
+  std::filesystem::directory_iterator entries(path.parent_path(), error);
+  for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+    const auto maker = maker_of_temporary(entries->path().filename().string(), file_name);
+    if (!maker || *maker == this_process_id() || process_exists(*maker)) continue;
+    std::error_code ignored;
+    if (entries->symlink_status(ignored).type() == std::filesystem::file_type::regular)
+      std::filesystem::remove(entries->path(), ignored);
+  }
+}
 
 std::string FileError::reason() const {
   if (code != 0) return std::strerror(code);
@@ -133,8 +187,8 @@ FileResult<std::string> read_whole_file(const std::filesystem::path& path, std::
   return content;
 }
 
-FileResult<void> replace_whole_file(const std::filesystem::path& path, std::string_view bytes,
-                                    std::optional<mode_t> mode) {
+FileResult<FileIdentity> replace_whole_file(const std::filesystem::path& path, std::string_view bytes,
+                                            std::optional<mode_t> mode) {
   // Only a regular file is checked: anything else (a FIFO, a link to a
   // device) is simply replaced by the new file.
   struct stat existing {};
@@ -150,10 +204,11 @@ FileResult<void> replace_whole_file(const std::filesystem::path& path, std::stri
     return unexpected(system_failure(FileFailure::write_failed, "cannot create a file beside", path, errno));
   }
   const bool keep_mode = !mode && replacing;
+  struct stat written_file {};
   const bool written = write_all(out.get(), bytes) &&
                        (!mode || ::fchmod(out.get(), *mode) == 0) &&
                        (!keep_mode || ::fchmod(out.get(), existing.st_mode & 07777) == 0) &&
-                       ::fdatasync(out.get()) == 0;
+                       ::fdatasync(out.get()) == 0 && ::fstat(out.get(), &written_file) == 0;
   const int write_error = errno;
   if (!out.close() || !written) {
     const int code = written ? errno : write_error;
@@ -167,7 +222,7 @@ FileResult<void> replace_whole_file(const std::filesystem::path& path, std::stri
   }
   // The folder is not synced: a crash before the rename reaches the disk
   // leaves the previous complete file, which is all a replace promises.
-  return {};
+  return identity_of(written_file);
 }
 
 }  // namespace tavlora

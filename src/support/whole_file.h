@@ -4,6 +4,7 @@
 #pragma once
 
 #include <sys/types.h>
+#include <time.h>
 
 #include <cstddef>
 #include <filesystem>
@@ -30,6 +31,20 @@ struct FileError {
 template <class T>
 using FileResult = Expected<T, FileError>;
 
+// Which file a path holds, and its size and time of last change: as long as
+// these stay, no one has replaced, changed or removed it.
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  timespec modified{};
+  bool operator==(const FileIdentity& other) const;
+};
+
+// The identity of what `path` names now (links followed), or nothing when
+// it names nothing.
+std::optional<FileIdentity> file_identity(const std::filesystem::path& path);
+
 // A regular file opened for reading. It is opened without blocking, so a
 // FIFO or device never stalls the caller, and anything but a regular file
 // (after following links) is refused unread. The descriptor is the caller's
@@ -46,8 +61,14 @@ FileResult<std::string> read_whole_file(const std::filesystem::path& path,
 // over it. With `mode` the file gets exactly that mode; without, a new file
 // gets the umask's and a replaced one keeps its own. An existing file that
 // cannot be opened for writing fails the replace, as a rewrite in place
-// would.
-FileResult<void> replace_whole_file(const std::filesystem::path& path, std::string_view bytes,
-                                    std::optional<mode_t> mode = std::nullopt);
+// would. Gives the identity of the file it put there.
+FileResult<FileIdentity> replace_whole_file(const std::filesystem::path& path, std::string_view bytes,
+                                            std::optional<mode_t> mode = std::nullopt);
+
+// Removes what replaces of `path` left beside it in processes that ended
+// before their rename: regular files named exactly "<name>.tmp-<pid>-<n>"
+// (decimal numbers) whose <pid> is neither this process nor any running
+// one. Everything else stays; a failure leaves the file where it is.
+void remove_stale_temporaries(const std::filesystem::path& path);
 
 }  // namespace tavlora

@@ -1,7 +1,9 @@
 #include <pthread.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <fstream>
 #include <future>
 #include <iterator>
@@ -288,17 +290,44 @@ TEST_F(ApiRequestCall, FailedSaveAfterAnswerFailsTheCall) {
   EXPECT_EQ(requests[1].method, "POST");
 }
 
+// Every rewrite puts a new file in place of the old one.
+ino_t inode_of(const fs::path& file) {
+  struct stat info {};
+  return ::stat(file.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
 TEST_F(ApiRequestCall, TheFileIsRewrittenOnlyWhenItsCookiesChanged) {
   server.otherwise([](const RecordedRequest&) { return RawResponse::text(200, "{}", "application/json"); });
   answer({{"method", "GET"}, {"path", "x/"}});
   EXPECT_EQ(file_text(state->cookie_file), "[]\n");
-  // A text the save would overwrite shows whether it ran.
-  std::ofstream(state->cookie_file) << "untouched";
+  const ino_t written = inode_of(state->cookie_file);
   answer({{"method", "GET"}, {"path", "x/"}});
-  EXPECT_EQ(file_text(state->cookie_file), "untouched");
+  EXPECT_EQ(inode_of(state->cookie_file), written);
   // The call is answered once its cookie is on disk.
   seed_token("tok");
   EXPECT_NE(file_text(state->cookie_file).find("csrftoken=tok"), std::string::npos);
+}
+
+// A file that is no longer the one the last rewrite left is written again
+// after the next answer, though it brought no cookie.
+TEST_F(ApiRequestCall, AFileRemovedReplacedOrChangedIsWrittenAgain) {
+  server.otherwise([](const RecordedRequest&) { return RawResponse::text(200, "{}", "application/json"); });
+  seed_token("tok");
+  const fs::path other = folder / "other.json";
+  const std::vector<std::pair<std::string, std::function<void(const fs::path&)>>> changes = {
+      {"removed", [](const fs::path& file) { fs::remove(file); }},
+      {"replaced by another file",
+       [&](const fs::path& file) {
+         std::ofstream(other) << "[]\n";
+         fs::rename(other, file);
+       }},
+      {"changed in place", [](const fs::path& file) { std::ofstream(file) << "[]\n"; }},
+  };
+  for (const auto& [name, change] : changes) {
+    change(state->cookie_file);
+    answer({{"method", "GET"}, {"path", "x/"}});
+    EXPECT_NE(file_text(state->cookie_file).find("csrftoken=tok"), std::string::npos) << name;
+  }
 }
 
 TEST_F(ApiRequestCall, ManyCallsInFlight) {

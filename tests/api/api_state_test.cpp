@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "api/api_state.h"
 #include "temp_dir.h"
@@ -134,6 +140,65 @@ TEST(ApiStateCreate, Failures) {
   const auto folder_as_file = ApiState::create(roaming.path(), "org.tavlora.desktop");
   ASSERT_FALSE(folder_as_file.has_value());
   EXPECT_FALSE(folder_as_file.error().empty());
+}
+
+// A process that is kept running until the test ends, and the id of one
+// that has ended.
+class Processes {
+ public:
+  Processes() {
+    running_ = ::fork();
+    if (running_ == 0) {
+      ::pause();
+      ::_exit(0);
+    }
+    ended_ = ::fork();
+    if (ended_ == 0) ::_exit(0);
+    ::waitpid(ended_, nullptr, 0);
+  }
+  ~Processes() {
+    ::kill(running_, SIGKILL);
+    ::waitpid(running_, nullptr, 0);
+  }
+  std::string running() const { return std::to_string(running_); }
+  std::string ended() const { return std::to_string(ended_); }
+
+ private:
+  pid_t running_ = -1;
+  pid_t ended_ = -1;
+};
+
+// What saves of a run that ended mid-way left goes at the next start; a
+// running process's, and everything else, stays.
+TEST(ApiStateCreate, StartRemovesTheTemporariesOfEndedSaves) {
+  const Processes processes;
+  ASSERT_GT(std::stoi(processes.running()), 0);
+  const std::string own = std::to_string(::getpid());
+  const std::string ended = processes.ended();
+  const std::vector<std::pair<std::string, bool>> names = {
+      {"cookies.json.tmp-" + ended + "-0", false},
+      {"cookies.json.tmp-" + ended + "-17", false},
+      {"cookies.json.tmp-" + processes.running() + "-0", true},
+      {"cookies.json.tmp-" + own + "-0", true},
+      {"cookies.json", true},
+      {"cookies.json.tmp-" + ended, true},
+      {"cookies.json.tmp-" + ended + "-", true},
+      {"cookies.json.tmp-" + ended + "-1x", true},
+      {"cookies.json.tmp-" + ended + "-1-2", true},
+      {"cookies.json.tmp--" + ended + "-0", true},
+      {"cookies.json.tmp-" + ended + "-0.bak", true},
+      {"xcookies.json.tmp-" + ended + "-0", true},
+      {".window-state.json.tmp-" + ended + "-0", true},
+  };
+  TempDir roaming;
+  const auto folder = roaming.path() / "org.tavlora.desktop";
+  fs::create_directories(folder);
+  for (const auto& [name, stays] : names) std::ofstream(folder / name) << "[]";
+  fs::create_directory(folder / ("cookies.json.tmp-" + ended + "-9"));
+
+  ASSERT_TRUE(ApiState::create(roaming.path(), "org.tavlora.desktop").has_value());
+  for (const auto& [name, stays] : names) EXPECT_EQ(fs::exists(folder / name), stays) << name;
+  EXPECT_TRUE(fs::is_directory(folder / ("cookies.json.tmp-" + ended + "-9")));
 }
 
 }  // namespace

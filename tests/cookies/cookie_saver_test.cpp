@@ -14,8 +14,8 @@
 namespace tavlora::api {
 namespace {
 
+using testing::inode_of;
 using testing::read_file;
-using testing::write_file;
 
 const net::Url kSite = *net::Url::parse("http://127.0.0.1/");
 
@@ -40,20 +40,19 @@ class CookieSaverTest : public ::testing::Test {
 TEST_F(CookieSaverTest, OnlyAChangeThatReachesTheFileIsWritten) {
   ASSERT_TRUE(save());
   EXPECT_EQ(read_file(file_), "[]\n");
-  // A text the save would overwrite shows whether it ran.
-  write_file(file_, "untouched");
+  // Every rewrite puts a new file in place: the same one shows none ran.
+  const ino_t written = inode_of(file_);
 
   ASSERT_TRUE(save());
   set("session=1");  // never written: no change to the file
   ASSERT_TRUE(save());
   set("rejected=1; Domain=other.example");
   ASSERT_TRUE(save());
-  EXPECT_EQ(read_file(file_), "untouched");
+  EXPECT_EQ(inode_of(file_), written);
 
   set("p=1; Max-Age=600");
   ASSERT_TRUE(save());
   EXPECT_NE(read_file(file_).find("p=1"), std::string::npos);
-  write_file(file_, "untouched");
   set("p=1; Max-Age=0");  // a deletion is a change
   ASSERT_TRUE(save());
   EXPECT_EQ(read_file(file_), "[]\n");

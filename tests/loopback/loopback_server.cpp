@@ -246,6 +246,11 @@ std::size_t LoopbackServer::connection_count() const {
   return connections_;
 }
 
+std::size_t LoopbackServer::peak_open_connections() const {
+  std::lock_guard lock(mutex_);
+  return peak_open_;
+}
+
 void LoopbackServer::drop_connections() {
   std::lock_guard lock(mutex_);
   for (int fd : open_fds_) ::shutdown(fd, SHUT_RDWR);
@@ -283,6 +288,7 @@ void LoopbackServer::accept_loop() {
     }
     ++connections_;
     open_fds_.push_back(fd);
+    peak_open_ = std::max(peak_open_, open_fds_.size());
     threads_.emplace_back([this, fd] { serve(fd); });
   }
 }

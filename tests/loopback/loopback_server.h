@@ -85,6 +85,8 @@ class LoopbackServer {
   void clear_requests();
   // Connections accepted so far (to see reuse).
   std::size_t connection_count() const;
+  // The most connections that were open at once so far.
+  std::size_t peak_open_connections() const;
   // Closes every open connection, as a server restart would.
   void drop_connections();
   // From now on a connection that does not speak HTTP (a TLS handshake, say)
@@ -106,6 +108,7 @@ class LoopbackServer {
   std::vector<int> open_fds_;
   std::vector<std::thread> threads_;
   std::size_t connections_ = 0;
+  std::size_t peak_open_ = 0;
   bool silent_on_other_protocols_ = false;
   bool stopping_ = false;
   std::thread acceptor_;

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "http_test_support.h"
@@ -326,11 +327,24 @@ TEST_F(HttpClientTest, ConnectionsAreReusedAndReplacedWhenTheServerClosesThem) {
   EXPECT_EQ(server.connection_count(), 2u);
 }
 
+// More requests than the client opens connections for: the others wait for
+// one, and every request gets its own answer. The server holds its answers
+// until as many requests as the client may have open have arrived, so that
+// every connection is busy while the rest are sent.
 TEST_F(HttpClientTest, HundredsInFlightEachMatchedToItsAnswer) {
-  constexpr int kRequests = 400;
+  constexpr int kRequests = HttpClient::max_connections + 144;
   std::mutex mutex;
   std::condition_variable all_done;
   int finished = 0;
+  int arrived = 0;
+  std::condition_variable all_busy;
+  server.otherwise([&](const RecordedRequest& r) {
+    std::unique_lock lock(mutex);
+    if (++arrived >= HttpClient::max_connections) all_busy.notify_all();
+    all_busy.wait_for(lock, std::chrono::seconds(30),
+                      [&] { return arrived >= HttpClient::max_connections; });
+    return RawResponse::text(200, r.target);
+  });
   std::vector<std::string> bodies(kRequests);
   std::vector<std::string> errors;
   for (int i = 0; i < kRequests; ++i) {
@@ -349,6 +363,7 @@ TEST_F(HttpClientTest, HundredsInFlightEachMatchedToItsAnswer) {
   all_done.wait(lock, [&] { return finished == kRequests; });
   EXPECT_TRUE(errors.empty()) << errors.front();
   for (int i = 0; i < kRequests; ++i) EXPECT_EQ(bodies[i], "/n/" + std::to_string(i));
+  EXPECT_LE(server.peak_open_connections(), std::size_t{HttpClient::max_connections});
 }
 
 TEST_F(HttpClientTest, SendsFromManyThreadsAtOnceAllComplete) {
@@ -390,6 +405,37 @@ TEST(HttpClientShutdown, RequestsInFlightCompleteWhenTheClientGoes) {
   release.set_value();
   EXPECT_EQ(error_text(outcome.get_future().get()),
             "error sending request for url (" + server.url("/slow") + ")");
+}
+
+// A stopped client has ended its traffic and joined its thread when stop()
+// returns; it stays callable, every later send failing at once.
+TEST(HttpClientShutdown, StopEndsTheTrafficForGood) {
+  std::promise<void> reached;
+  std::promise<void> release;
+  auto released = release.get_future().share();
+  LoopbackServer server;
+  server.on("/slow", [&](const RecordedRequest&) {
+    reached.set_value();
+    released.wait();
+    return RawResponse::text(200, "late");
+  });
+  auto client = std::move(*HttpClient::create(nullptr));
+  std::optional<Outcome> in_flight;
+  client->send(HttpRequest("GET", url_of(server.url("/slow"))),
+               [&](Outcome o) { in_flight.emplace(std::move(o)); });
+  reached.get_future().wait();
+  client->stop();
+  ASSERT_TRUE(in_flight);
+  EXPECT_EQ(error_text(*in_flight), "error sending request for url (" + server.url("/slow") + ")");
+
+  std::optional<Outcome> after;
+  client->send(HttpRequest("GET", url_of(server.url("/late"))),
+               [&](Outcome o) { after.emplace(std::move(o)); });
+  ASSERT_TRUE(after);
+  EXPECT_EQ(error_text(*after), "error sending request for url (" + server.url("/late") + ")");
+  EXPECT_EQ(client->unfinished_requests(), 0u);
+  client->stop();
+  release.set_value();
 }
 
 }  // namespace
