@@ -334,7 +334,9 @@ int main(int argc, char** argv) {
   std::string data;
   for (int run = 0; run < 5; ++run) {
     auto start = Clock::now();
-    encoded = base64_encode(binary);
+    std::string fresh;
+    append_base64(fresh, binary);
+    encoded = std::move(fresh);
     encode = std::min(encode, seconds_since(start));
     start = Clock::now();
     data = api::convert_response_body(binary, "application/pdf");
