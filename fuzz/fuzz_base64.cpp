@@ -11,7 +11,9 @@ using namespace tavlora;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
   (void)base64_decode(bytes);
-  auto again = base64_decode(base64_encode(bytes));
+  std::string encoded;
+  append_base64(encoded, bytes);
+  auto again = base64_decode(encoded);
   if (!again || *again != bytes) __builtin_trap();
   return 0;
 }

@@ -1,7 +1,6 @@
 // Any response body under any Content-Type becomes the page's data, a strict
-// JSON text, and the answer is the same whether the body is converted
-// straight into it or first on its own. The first line of the input is the
-// Content-Type field's value, read as api_request reads it.
+// JSON text, and the answer written around it is one too. The first line of
+// the input is the Content-Type field's value, read as api_request reads it.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -23,7 +22,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   response.headers = api::collect_response_headers(fields);
   response.data = api::convert_response_body(body, content_type);
   if (!parse_json_strict(response.data)) __builtin_trap();
-  if (api::serialize_api_response(response) != api::write_api_response(200, response.headers, body, content_type))
-    __builtin_trap();
+  if (!parse_json_strict(api::serialize_api_response(response))) __builtin_trap();
   return 0;
 }

@@ -12,7 +12,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string text(reinterpret_cast<const char*>(data), size);
   if (auto parsed = api::parse_set_cookie(text)) {
     // What the jar writes, it reads again.
-    if (!api::parse_set_cookie(api::set_cookie_text(*parsed))) __builtin_trap();
+    std::string written;
+    api::append_set_cookie_text(written, *parsed);
+    if (!api::parse_set_cookie(written)) __builtin_trap();
   }
   static const net::Url site = *net::Url::parse("http://www.example.com/a/b");
   api::CookieStore store;

@@ -60,7 +60,9 @@ std::string brotli(const std::string& bytes) {
 std::string script_hash(const std::string& bytes) {
   const tavlora::Sha256Digest digest = tavlora::sha256(bytes);
   const std::string_view digest_bytes(reinterpret_cast<const char*>(digest.data()), digest.size());
-  return "'sha256-" + tavlora::base64_encode(digest_bytes) + "'";
+  std::string hash = "'sha256-";
+  tavlora::append_base64(hash, digest_bytes);
+  return hash + "'";
 }
 
 // Deterministic keys, so the same folder always gives the same table.

@@ -188,9 +188,14 @@ int measure_answer_peak(std::size_t size, bool wrapped) {
   append_records(body, size);
   if (wrapped) body += R"(,"count":1})";
   const long before = max_rss_kilobytes();
-  const std::string answer =
-      api::write_api_response(200, {{"content-type", "application/json"}}, body, "application/json");
-  std::printf("%zu %ld %ld %zu\n", body.size(), before, max_rss_kilobytes(), answer.size());
+  const std::size_t body_size = body.size();
+  // As api_request does: the body converted, dropped, and the answer
+  // written around the data.
+  const api::ApiResponse response{200, {{"content-type", "application/json"}},
+                                  api::convert_response_body(body, "application/json")};
+  std::string().swap(body);
+  const std::string answer = api::serialize_api_response(response);
+  std::printf("%zu %ld %ld %zu\n", body_size, before, max_rss_kilobytes(), answer.size());
   return 0;
 }
 
@@ -334,7 +339,9 @@ int main(int argc, char** argv) {
   std::string data;
   for (int run = 0; run < 5; ++run) {
     auto start = Clock::now();
-    encoded = base64_encode(binary);
+    std::string fresh;
+    append_base64(fresh, binary);
+    encoded = std::move(fresh);
     encode = std::min(encode, seconds_since(start));
     start = Clock::now();
     data = api::convert_response_body(binary, "application/pdf");
@@ -353,7 +360,9 @@ int main(int argc, char** argv) {
   std::size_t written = 0;
   for (int run = 0; run < 7; ++run) {
     auto start = Clock::now();
-    written = api::write_api_response(200, headers, json, "application/json").size();
+    written = api::serialize_api_response(
+                  {200, headers, api::convert_response_body(json, "application/json")})
+                  .size();
     writes.push_back(seconds_since(start));
     start = Clock::now();
     std::string copied(json);

@@ -12,10 +12,10 @@ namespace tavlora::host {
 namespace {
 
 // The largest script is the main bundle.
-std::string main_bundle_path(const AssetProvider& provider) {
+std::string main_bundle_path(const EmbeddedAssetProvider& provider) {
   std::string path;
   std::size_t largest = 0;
-  for (const EmbeddedFile& file : provider.list()) {
+  for (const EmbeddedFile& file : provider.assets().files.entries) {
     if (!file.path.ends_with(".js")) continue;
     const std::size_t size = provider.get(file.path)->size();
     if (size >= largest) {

@@ -35,13 +35,18 @@ std::string five_megabyte_json() {
 
 void BM_Base64Encode10MB(benchmark::State& state) {
   const std::string bytes = random_bytes(10'000'000);
-  for (auto _ : state) benchmark::DoNotOptimize(tavlora::base64_encode(bytes));
+  for (auto _ : state) {
+    std::string text;
+    tavlora::append_base64(text, bytes);
+    benchmark::DoNotOptimize(text);
+  }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
 }
 BENCHMARK(BM_Base64Encode10MB)->Unit(benchmark::kMillisecond);
 
 void BM_Base64Decode10MB(benchmark::State& state) {
-  const std::string text = tavlora::base64_encode(random_bytes(10'000'000));
+  std::string text;
+  tavlora::append_base64(text, random_bytes(10'000'000));
   for (auto _ : state) benchmark::DoNotOptimize(tavlora::base64_decode(text));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }

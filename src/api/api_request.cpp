@@ -46,12 +46,12 @@ void append_csrf_headers(net::HttpRequest& request, const std::optional<std::str
   }
 }
 
-// The page's answer, built before the cookie file is saved: a failed save
-// drops it unseen.
-Result<std::string> answer_text(const net::HttpResponse& response) {
+// The page's answer with its body converted, built before the cookie file
+// is saved: a failed save drops it unseen.
+Result<ApiResponse> converted_answer(const net::HttpResponse& response) {
   if (response.body_failed) return unexpected(std::string("error decoding response body"));
-  return write_api_response(response.status, collect_response_headers(response.headers),
-                            response.body, content_type_text(response.headers));
+  return ApiResponse{response.status, collect_response_headers(response.headers),
+                     convert_response_body(response.body, content_type_text(response.headers))};
 }
 
 // An answer whose conversion costs less than waking a worker for it.
@@ -128,7 +128,9 @@ DetachedTask run_api_request(std::shared_ptr<ApiState> state, ApiRequest req, Ex
           !state->cookie_saver->file_holds_jar())
         return {};
       try {
-        SendRequest::Delivery deliver = [done, text = answer_text(*outcome)]() mutable noexcept {
+        // A small answer has its whole body: its conversion cannot fail.
+        std::string text = serialize_api_response(*converted_answer(*outcome));
+        SendRequest::Delivery deliver = [done, text = std::move(text)]() mutable noexcept {
           try {
             done(std::move(text));
           } catch (...) {
@@ -148,15 +150,21 @@ DetachedTask run_api_request(std::shared_ptr<ApiState> state, ApiRequest req, Ex
       answer(unexpected(outcome.error().to_string()));
       co_return;
     }
-    auto text = answer_text(*outcome);
-    std::string().swap(outcome->body);  // not held while the file is written
-    if (!text) {
-      answer(unexpected(std::move(text.error())));
-      co_return;
+    std::string text;
+    {
+      auto response = converted_answer(*outcome);
+      // Neither the body nor the converted data is held beside the answer's
+      // text, nor while the file is written.
+      std::string().swap(outcome->body);
+      if (!response) {
+        answer(unexpected(std::move(response.error())));
+        co_return;
+      }
+      text = serialize_api_response(*response);
     }
     // The answer goes out once a save covers the cookies it brought.
     state->cookie_saver->save(
-        [done, text = std::move(*text)](Result<void> saved) mutable {
+        [done, text = std::move(text)](Result<void> saved) mutable {
           if (saved) {
             done(std::move(text));
           } else {

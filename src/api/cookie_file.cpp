@@ -39,7 +39,7 @@ Result<std::shared_ptr<CookieJar>> load_cookie_jar(const std::filesystem::path& 
   return std::make_shared<CookieJar>(std::move(store));
 }
 
-CookieFileSave save_cookie_file(CookieJar& jar, const std::filesystem::path& cookie_file) {
+CookieFileSave save_cookies(CookieJar& jar, const std::filesystem::path& cookie_file) {
   std::lock_guard in_order(jar.save_order());
   CookieFileSave save;
   std::string text;

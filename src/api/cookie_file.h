@@ -31,10 +31,6 @@ struct CookieFileSave {
 // released, so the network thread's look-ups never wait for the disk. Saves
 // of one jar reach the disk in the order of their snapshots. Fails with
 // "cookie store lock poisoned" or the system's text; the jar is unchanged.
-CookieFileSave save_cookie_file(CookieJar& jar, const std::filesystem::path& cookie_file);
-
-inline Result<void> save_cookies(CookieJar& jar, const std::filesystem::path& cookie_file) {
-  return save_cookie_file(jar, cookie_file).outcome;
-}
+CookieFileSave save_cookies(CookieJar& jar, const std::filesystem::path& cookie_file);
 
 }  // namespace tavlora::api

@@ -65,7 +65,7 @@ void CookieSaver::save_while_waited_for() {
     // them all, even one that ends in an exception.
     CookieFileSave save{jar_->changes(), {}};
     try {
-      save = save_cookie_file(*jar_, cookie_file_);
+      save = save_cookies(*jar_, cookie_file_);
     } catch (const std::exception& error) {
       save.outcome = unexpected(std::string(error.what()));
     }

@@ -228,12 +228,6 @@ void append_imf_fixdate(std::string& out, UtcInstant instant) {
   append_with_year(out, text, 12, static_cast<int>(c.date.year()));
 }
 
-std::string format_imf_fixdate(UtcInstant instant) {
-  std::string out;
-  append_imf_fixdate(out, instant);
-  return out;
-}
-
 std::optional<UtcInstant> parse_rfc3339(std::string_view text) {
   Scanner s(text);
   Fields f;
@@ -282,12 +276,6 @@ void append_rfc3339_utc(std::string& out, UtcInstant instant) {
   put_digits(text + 8, static_cast<int>(static_cast<unsigned>(c.date.day())), 2);
   put_time(text + 11, c);
   append_with_year(out, text, 0, static_cast<int>(c.date.year()));
-}
-
-std::string format_rfc3339_utc(UtcInstant instant) {
-  std::string out;
-  append_rfc3339_utc(out, instant);
-  return out;
 }
 
 }  // namespace tavlora::api

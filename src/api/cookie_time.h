@@ -27,13 +27,11 @@ UtcInstant utc_now();
 // their digit count.
 std::optional<UtcInstant> parse_cookie_date(std::string_view text);
 // "Sun, 06 Nov 1994 08:49:37 GMT"; fractions of a second are dropped.
-std::string format_imf_fixdate(UtcInstant instant);
 void append_imf_fixdate(std::string& out, UtcInstant instant);
 
 // Any offset and fraction; the instant is kept (to the microsecond).
 std::optional<UtcInstant> parse_rfc3339(std::string_view text);
 // "1994-11-06T08:49:37Z"; fractions of a second are dropped.
-std::string format_rfc3339_utc(UtcInstant instant);
 void append_rfc3339_utc(std::string& out, UtcInstant instant);
 
 }  // namespace tavlora::api

@@ -23,22 +23,6 @@ bool labelled_json(std::string_view content_type) {
   return lower.find("json") != std::string::npos;
 }
 
-// {"status":...,"headers":[...],"data": -- the answer up to its data.
-void append_response_head(std::string& out, std::uint16_t status, const TextPairs& headers) {
-  out += "{\"status\":";
-  out += std::to_string(status);
-  out += ",\"headers\":[";
-  for (std::size_t i = 0; i < headers.size(); ++i) {
-    if (i > 0) out += ',';
-    out += '[';
-    append_json_string(out, headers[i].first);
-    out += ',';
-    append_json_string(out, headers[i].second);
-    out += ']';
-  }
-  out += "],\"data\":";
-}
-
 void append_converted_body(std::string& out, std::string_view body, std::string_view content_type) {
   if (rewrite_json_strict(out, body)) return;
   const bool raw = labelled_json(content_type) ||
@@ -91,18 +75,21 @@ std::string convert_response_body(std::string_view body, std::string_view conten
 }
 
 std::string serialize_api_response(const ApiResponse& response) {
-  std::string out;
-  append_response_head(out, response.status, response.headers);
+  std::string out = "{\"status\":";
+  out += std::to_string(response.status);
+  out += ",\"headers\":[";
+  for (std::size_t i = 0; i < response.headers.size(); ++i) {
+    if (i > 0) out += ',';
+    out += '[';
+    append_json_string(out, response.headers[i].first);
+    out += ',';
+    append_json_string(out, response.headers[i].second);
+    out += ']';
+  }
+  out += "],\"data\":";
+  // The data is by far the largest part: the text grows once, for it.
+  out.reserve(out.size() + response.data.size() + 1);
   out += response.data;
-  out += '}';
-  return out;
-}
-
-std::string write_api_response(std::uint16_t status, const TextPairs& headers, std::string_view body,
-                               std::string_view content_type) {
-  std::string out;
-  append_response_head(out, status, headers);
-  append_converted_body(out, body, content_type);
   out += '}';
   return out;
 }

@@ -39,9 +39,4 @@ std::string convert_response_body(std::string_view body, std::string_view conten
 // {"status":...,"headers":[[name,value],...],"data":...}, compact.
 std::string serialize_api_response(const ApiResponse& response);
 
-// The same text for a response not yet converted: the body is converted
-// straight into the text, so a large body is never held a third time.
-std::string write_api_response(std::uint16_t status, const TextPairs& headers, std::string_view body,
-                               std::string_view content_type);
-
 }  // namespace tavlora::api

@@ -123,10 +123,4 @@ void append_set_cookie_text(std::string& out, const ParsedSetCookie& cookie) {
   }
 }
 
-std::string set_cookie_text(const ParsedSetCookie& cookie) {
-  std::string out;
-  append_set_cookie_text(out, cookie);
-  return out;
-}
-
 }  // namespace tavlora::api

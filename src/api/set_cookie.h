@@ -34,7 +34,6 @@ std::optional<ParsedSetCookie> parse_set_cookie(std::string_view text);
 
 // Attributes in a fixed order; "; Secure" also for SameSite=None and
 // Partitioned; Domain without one leading dot; Expires as IMF-fixdate.
-std::string set_cookie_text(const ParsedSetCookie& cookie);
 void append_set_cookie_text(std::string& out, const ParsedSetCookie& cookie);
 
 }  // namespace tavlora::api

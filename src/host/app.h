@@ -6,10 +6,12 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <typeindex>
 
+#include "host/authority/runtime_authority.h"
 #include "host/context/context.h"
 #include "host/plugin.h"
 #include "host/window.h"
@@ -47,6 +49,19 @@ class App {
     return std::static_pointer_cast<T>(state_any(typeid(T)));
   }
 
+  // The scopes the context's authority gives a command of `plugin_key`
+  // that `rows` admitted (Invoke::admitted_by), as
+  // RuntimeAuthority::scopes_of, under the authority's lock; none without
+  // an authority. Any thread.
+  template <class T, class Decode>
+  CommandScopes<T> scopes(std::string_view plugin_key, std::span<const ResolvedCommand> rows,
+                          Decode&& decode) const {
+    CommandScopes<T> found;
+    if (const auto& authority = context().runtime_authority)
+      under_authority_lock([&] { found = authority->scopes_of<T>(plugin_key, rows, decode); });
+    return found;
+  }
+
   // Main thread.
   std::optional<Window> window(std::string_view label) const;
 
@@ -67,6 +82,7 @@ class App {
   void exit();
 
  private:
+  void under_authority_lock(const std::function<void()>& lookup) const;
   bool manage_any(std::type_index type, std::shared_ptr<void> value);
   std::shared_ptr<void> state_any(std::type_index type) const;
 

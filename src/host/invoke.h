@@ -12,6 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "host/authority/resolved_command.h"
+
 namespace tavlora::host {
 
 // The page's arguments: a JSON object, or the raw bytes of an ArrayBuffer
@@ -56,6 +58,9 @@ struct Invoke {
   InvokePayload payload;
   std::string window_label;
   std::string webview_label;
+  // The rows of the access table that admitted a plugin command: through
+  // them it takes its scopes (App::scopes).
+  std::vector<ResolvedCommand> admitted_by;
   Resolver resolver;
 };
 

@@ -1,8 +1,9 @@
 # The built-in context, and the program's table of embedded front-end files.
-add_library(tavlora_app_context STATIC
-  ${CMAKE_CURRENT_SOURCE_DIR}/app_context.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/default_window_icon.cpp)
-target_link_libraries(tavlora_app_context PUBLIC tavlora_host_core)
+tavlora_layer(tavlora_app_context EXPORTS lib
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/app_context.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/default_window_icon.cpp
+  PUBLIC tavlora_host_core)
+target_include_directories(tavlora_app_context PUBLIC ${generated_include})
 
 if(TAVLORA_BUILD_APP)
   include(${CMAKE_SOURCE_DIR}/tools/EmbedFrontend.cmake)

@@ -17,16 +17,6 @@ std::uint32_t Url::path_end() const {
 
 std::string_view Url::scheme() const { return std::string_view(href_).substr(0, scheme_end_); }
 
-std::string_view Url::username() const {
-  if (host_kind_ == HostKind::none) return {};
-  return std::string_view(href_).substr(scheme_end_ + 3, username_end_ - (scheme_end_ + 3));
-}
-
-std::string_view Url::password() const {
-  if (username_end_ >= host_start_ || href_[username_end_] != ':') return {};
-  return std::string_view(href_).substr(username_end_ + 1, host_start_ - 1 - (username_end_ + 1));
-}
-
 std::optional<std::string_view> Url::host() const {
   if (host_kind_ == HostKind::none) return std::nullopt;
   return std::string_view(href_).substr(host_start_, host_end_ - host_start_);
@@ -64,12 +54,6 @@ void Url::set_query(std::optional<std::string_view> query) {
     fragment_start_ = static_cast<std::uint32_t>(href_.size());
     href_ += fragment;
   }
-}
-
-void Url::clear_fragment() {
-  if (fragment_start_ == kNone) return;
-  href_.resize(fragment_start_);
-  fragment_start_ = kNone;
 }
 
 }  // namespace tavlora::net

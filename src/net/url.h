@@ -25,9 +25,7 @@ class Url {
   static Result<Url> parse(std::string_view input, const Url* base = nullptr);
 
   const std::string& href() const { return href_; }
-  std::string_view scheme() const;    // lower case, without ":"
-  std::string_view username() const;  // percent-encoded as stored
-  std::string_view password() const;
+  std::string_view scheme() const;  // lower case, without ":"
   HostKind host_kind() const { return host_kind_; }
   // The serialised host: ASCII domain, dotted IPv4, "[...]" IPv6, opaque.
   std::optional<std::string_view> host() const;
@@ -36,13 +34,10 @@ class Url {
   std::string_view path() const;  // serialised path ("/a/b", or opaque)
   std::optional<std::string_view> query() const;     // without "?"
   std::optional<std::string_view> fragment() const;  // without "#"
-  bool has_opaque_path() const { return opaque_path_; }
   bool is_special() const;
 
   // Replaces the query with `query` (already encoded), or removes it.
   void set_query(std::optional<std::string_view> query);
-  // Drops the fragment, as a request target never carries one.
-  void clear_fragment();
 
   friend bool operator==(const Url& a, const Url& b) { return a.href_ == b.href_; }
 
@@ -55,9 +50,8 @@ class Url {
 
   std::string href_;
   std::uint32_t scheme_end_ = 0;  // index of ":"
-  // Without a host these four sit just after ":". A "/." that keeps a path
+  // Without a host these three sit just after ":". A "/." that keeps a path
   // beginning "//" from reading as a host lies before path_start_.
-  std::uint32_t username_end_ = 0;  // index of ":" before a password, or "@"
   std::uint32_t host_start_ = 0;
   std::uint32_t host_end_ = 0;  // index of ":" before a port, or the path
   std::uint32_t path_start_ = 0;

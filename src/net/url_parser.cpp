@@ -169,7 +169,7 @@ void UrlBuilder::end_scheme() {
   url_.scheme_end_ = size();
   out() += ':';
   special_ = is_special_scheme(scheme());
-  url_.username_end_ = url_.host_start_ = url_.host_end_ = url_.path_start_ = size();
+  url_.host_start_ = url_.host_end_ = url_.path_start_ = size();
 }
 
 // Writes "//" and the credentials; the host follows.
@@ -177,7 +177,6 @@ void UrlBuilder::begin_authority() {
   out().resize(url_.scheme_end_ + 1);
   out() += "//";
   out() += username_;
-  url_.username_end_ = size();
   if (!password_.empty()) {
     out() += ':';
     out() += password_;
@@ -205,7 +204,6 @@ void UrlBuilder::copy_authority(const Url& from) {
   out().resize(url_.scheme_end_ + 1);
   std::uint32_t begin = from.scheme_end_ + 1;
   out().append(from.href_, begin, from.authority_end() - begin);
-  url_.username_end_ = from.username_end_;
   url_.host_start_ = from.host_start_;
   url_.host_end_ = from.host_end_;
   url_.host_kind_ = from.host_kind_;

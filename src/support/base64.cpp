@@ -77,12 +77,6 @@ void append_base64(std::string& out, std::string_view bytes) {
   dst[3] = '=';
 }
 
-std::string base64_encode(std::string_view bytes) {
-  std::string out;
-  append_base64(out, bytes);
-  return out;
-}
-
 Result<std::string> base64_decode(std::string_view text) {
   // The trailing run of "=" is the padding; an "=" anywhere before it is a
   // foreign symbol.

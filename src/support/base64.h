@@ -8,7 +8,6 @@
 
 namespace tavlora {
 
-std::string base64_encode(std::string_view bytes);
 void append_base64(std::string& out, std::string_view bytes);
 
 // Strict: padding required, no foreign symbols, unused low bits of the last

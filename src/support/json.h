@@ -29,13 +29,6 @@ std::string write_json(const nlohmann::json& value);
 void append_json(std::string& out, const nlohmann::json& value);
 void append_json_string(std::string& out, std::string_view text);
 
-// Indented by two blanks per level, one member or element per line,
-// "key": value, empty containers as [] and {}. No newline at the end.
-// The ordered form keeps insertion order, for records whose member order
-// is fixed.
-void append_json_pretty(std::string& out, const nlohmann::json& value);
-void append_json_pretty(std::string& out, const nlohmann::ordered_json& value);
-
 // The kind of a value as refusal texts name it: null, boolean `true`,
 // integer `5`, floating point `1.5`, string "a\tb", sequence, map.
 std::string describe_json_kind(const nlohmann::json& value);

@@ -28,23 +28,22 @@ void append_number_or_null(std::string& out, double value) {
   append_shortest_double(out, value, ExponentSign::kOnlyMinus);
 }
 
-template <class Json>
-void append_scalar(std::string& out, const Json& value) {
+void append_scalar(std::string& out, const json& value) {
   switch (value.type()) {
     case json::value_t::boolean:
-      out += value.template get<bool>() ? "true" : "false";
+      out += value.get<bool>() ? "true" : "false";
       break;
     case json::value_t::number_integer:
-      append_integer(out, value.template get<std::int64_t>());
+      append_integer(out, value.get<std::int64_t>());
       break;
     case json::value_t::number_unsigned:
-      append_integer(out, value.template get<std::uint64_t>());
+      append_integer(out, value.get<std::uint64_t>());
       break;
     case json::value_t::number_float:
-      append_number_or_null(out, value.template get<double>());
+      append_number_or_null(out, value.get<double>());
       break;
     case json::value_t::string:
-      append_json_string(out, value.template get_ref<const std::string&>());
+      append_json_string(out, value.get_ref<const std::string&>());
       break;
     case json::value_t::binary: {
       out += '[';
@@ -63,21 +62,15 @@ void append_scalar(std::string& out, const Json& value) {
   }
 }
 
-void append_indent(std::string& out, std::size_t level) {
-  out += '\n';
-  out.append(2 * level, ' ');
-}
-
 // Walks the tree with a stack of its own: a value from outside may nest
 // deeper than a thread's stack would allow recursion.
-template <class Json>
-void append_tree(std::string& out, const Json& root, bool pretty) {
+void append_tree(std::string& out, const json& root) {
   struct Open {
-    const Json* container;
-    typename Json::const_iterator next;
+    const json* container;
+    json::const_iterator next;
   };
   std::vector<Open> open;
-  const Json* value = &root;
+  const json* value = &root;
   for (;;) {
     if (value->is_structured() && !value->empty()) {
       out += value->is_array() ? '[' : '{';
@@ -92,16 +85,14 @@ void append_tree(std::string& out, const Json& root, bool pretty) {
       if (open.empty()) return;
       Open& top = open.back();
       if (top.next == top.container->cend()) {
-        if (pretty) append_indent(out, open.size() - 1);
         out += top.container->is_array() ? ']' : '}';
         open.pop_back();
         continue;
       }
       if (top.next != top.container->cbegin()) out += ',';
-      if (pretty) append_indent(out, open.size());
       if (top.container->is_object()) {
         append_json_string(out, top.next.key());
-        out += pretty ? ": " : ":";
+        out += ':';
       }
       value = &*top.next;
       ++top.next;
@@ -127,18 +118,12 @@ void append_json_string(std::string& out, std::string_view text) {
   out += '"';
 }
 
-void append_json(std::string& out, const nlohmann::json& value) { append_tree(out, value, false); }
+void append_json(std::string& out, const nlohmann::json& value) { append_tree(out, value); }
 
 std::string write_json(const nlohmann::json& value) {
   std::string out;
   append_json(out, value);
   return out;
-}
-
-void append_json_pretty(std::string& out, const nlohmann::json& value) { append_tree(out, value, true); }
-
-void append_json_pretty(std::string& out, const nlohmann::ordered_json& value) {
-  append_tree(out, value, true);
 }
 
 }  // namespace tavlora

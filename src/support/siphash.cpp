@@ -43,6 +43,8 @@ std::uint64_t load_le(const std::uint8_t* p, std::size_t n) {
   return word;
 }
 
+}  // namespace
+
 SipHash128 siphash_128(int c_rounds, int d_rounds, std::uint64_t k0, std::uint64_t k1,
                        std::span<const std::uint8_t> bytes) {
   State s{k0 ^ 0x736f6d6570736575ULL, k1 ^ 0x646f72616e646f6dULL, k0 ^ 0x6c7967656e657261ULL,
@@ -63,14 +65,8 @@ SipHash128 siphash_128(int c_rounds, int d_rounds, std::uint64_t k0, std::uint64
   return out;
 }
 
-}  // namespace
-
 SipHash128 siphash13_128(std::uint64_t k0, std::uint64_t k1, std::span<const std::uint8_t> bytes) {
   return siphash_128(1, 3, k0, k1, bytes);
-}
-
-SipHash128 siphash24_128(std::uint64_t k0, std::uint64_t k1, std::span<const std::uint8_t> bytes) {
-  return siphash_128(2, 4, k0, k1, bytes);
 }
 
 SipHash128 siphash13_128(std::uint64_t k0, std::uint64_t k1, std::string_view bytes) {

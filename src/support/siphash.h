@@ -1,5 +1,5 @@
-// SipHash-1-3 with 128-bit output: one compression round per block, three
-// finalisation rounds.
+// SipHash with 128-bit output. The table of embedded files uses SipHash-1-3:
+// one compression round per block, three finalisation rounds.
 #pragma once
 
 #include <cstdint>
@@ -16,8 +16,9 @@ struct SipHash128 {
 
 SipHash128 siphash13_128(std::uint64_t k0, std::uint64_t k1, std::span<const std::uint8_t> bytes);
 SipHash128 siphash13_128(std::uint64_t k0, std::uint64_t k1, std::string_view bytes);
-// The reference variant (two and four rounds), whose published vectors pin
-// down the shared round structure.
-SipHash128 siphash24_128(std::uint64_t k0, std::uint64_t k1, std::span<const std::uint8_t> bytes);
+// Any number of rounds: with two and four, the reference variant, whose
+// published vectors pin down the round structure all variants share.
+SipHash128 siphash_128(int compression_rounds, int finalisation_rounds, std::uint64_t k0,
+                       std::uint64_t k1, std::span<const std::uint8_t> bytes);
 
 }  // namespace tavlora

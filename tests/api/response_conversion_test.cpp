@@ -48,11 +48,6 @@ TEST(ConvertResponseBody, Classifies) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(convert_response_body(c.body, c.content_type), c.data) << c.body << " / " << c.content_type;
-    // Written straight into the answer, the body gives the same text.
-    const TextPairs headers = {{"content-type", c.content_type}};
-    EXPECT_EQ(write_api_response(201, headers, c.body, c.content_type),
-              serialize_api_response({201, headers, c.data}))
-        << c.body;
   }
 }
 

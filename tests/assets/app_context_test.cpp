@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "host/assets/asset_provider.h"
 #include "lib/default_window_icon.h"
 #include "site_assets.h"
 
@@ -101,15 +102,8 @@ TEST(AppContext, AssetsMovedIn) {
   const Context context = create_app_context(embedded::site_assets());
   ASSERT_TRUE(context.assets);
   EXPECT_TRUE(context.assets->get("/index.html"));
-  EXPECT_EQ(context.assets->list().data(), embedded::site_assets().files.entries.data());
-}
-
-TEST(TitleBarStyle, FromText) {
-  EXPECT_EQ(parse_title_bar_style("Overlay"), TitleBarStyle::overlay);
-  EXPECT_EQ(parse_title_bar_style("TRANSPARENT"), TitleBarStyle::transparent);
-  EXPECT_EQ(parse_title_bar_style("visible"), TitleBarStyle::visible);
-  EXPECT_EQ(parse_title_bar_style("overlays"), TitleBarStyle::visible);
-  EXPECT_EQ(parse_title_bar_style(""), TitleBarStyle::visible);
+  EXPECT_EQ(dynamic_cast<const EmbeddedAssetProvider&>(*context.assets).assets().files.entries.data(),
+            embedded::site_assets().files.entries.data());
 }
 
 TEST(SemanticVersion, Parse) {

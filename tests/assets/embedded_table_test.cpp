@@ -25,15 +25,16 @@ std::string lower(std::string s) {
 
 TEST(EmbeddedTable, EveryFileFoundWithItsBytes) {
   const auto files = test::files_under(TAVLORA_TEST_SITE_DIR);
-  const EmbeddedAssetProvider provider(embedded::site_assets());
-  ASSERT_EQ(provider.list().size(), files.size());
+  const EmbeddedAssets assets = embedded::site_assets();
+  const EmbeddedAssetProvider provider(assets);
+  ASSERT_EQ(assets.files.entries.size(), files.size());
   for (const auto& [path, bytes] : files) {
     const auto body = provider.get(path);
     ASSERT_TRUE(body) << path;
     EXPECT_EQ(*body, bytes) << path;
   }
   std::set<std::string> listed;
-  for (const EmbeddedFile& file : provider.list()) listed.emplace(file.path);
+  for (const EmbeddedFile& file : assets.files.entries) listed.emplace(file.path);
   for (const auto& entry : files) EXPECT_TRUE(listed.contains(entry.first)) << entry.first;
 }
 
@@ -64,10 +65,6 @@ TEST(EmbeddedTable, ScriptHashesMatchTheFilesInCaseInsensitiveOrder) {
     EXPECT_EQ(assets.script_hashes[i].value.size(), 53u);
   }
   EXPECT_TRUE(assets.page_hashes.empty());
-  const EmbeddedAssetProvider provider(assets);
-  const auto hashes = provider.csp_hashes("/index.html");
-  ASSERT_EQ(hashes.size(), scripts.size());
-  EXPECT_EQ(hashes.front().value, assets.script_hashes.front().value);
 }
 
 TEST(EmbeddedTable, SlotsFollowTheKeyAndDisplacements) {
@@ -123,15 +120,13 @@ TEST(BrotliBodies, ABodyThatFailsIsNotFound) {
 TEST(EmbeddedTable, EmptyMapHoldsNothing) {
   const EmbeddedAssetProvider provider(EmbeddedAssets{});
   EXPECT_FALSE(provider.get("/index.html"));
-  EXPECT_TRUE(provider.list().empty());
-  EXPECT_TRUE(provider.csp_hashes("/index.html").empty());
 }
 
 TEST(EmbeddedTable, SingleFileTable) {
   const EmbeddedAssetProvider provider(embedded::lonely_assets());
   EXPECT_EQ(provider.get("/only.js"), "console.log(\"only\");\n");
   EXPECT_FALSE(provider.get("/index.html"));
-  EXPECT_EQ(provider.csp_hashes("/index.html").size(), 1u);
+  EXPECT_EQ(embedded::lonely_assets().script_hashes.size(), 1u);
 }
 
 }  // namespace

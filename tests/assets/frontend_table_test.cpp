@@ -27,7 +27,7 @@ TEST(FrontendTable, EveryBuiltFileFoundWithItsBytesAndHash) {
   const auto files = test::files_under(dist);
   const EmbeddedAssets assets = embedded::frontend_assets();
   const EmbeddedAssetProvider provider(assets);
-  ASSERT_EQ(provider.list().size(), files.size());
+  ASSERT_EQ(assets.files.entries.size(), files.size());
   std::size_t scripts = 0;
   for (const auto& [path, bytes] : files) {
     EXPECT_EQ(provider.get(path), bytes) << path;

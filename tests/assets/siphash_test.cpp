@@ -39,7 +39,7 @@ TEST(SipHash, ReferenceVectors24) {
        0xe4},
   }};
   for (std::size_t n = 0; n < expected.size(); ++n) {
-    EXPECT_EQ(bytes_of(siphash24_128(k0, k1, message(n))), expected[n]) << "length " << n;
+    EXPECT_EQ(bytes_of(siphash_128(2, 4, k0, k1, message(n))), expected[n]) << "length " << n;
   }
 }
 

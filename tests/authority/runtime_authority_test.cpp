@@ -20,7 +20,6 @@ TEST(RuntimeAuthority, TheContextHoldsTheProgramsTables) {
   EXPECT_TRUE(authority->denied_table().empty());
   EXPECT_TRUE(authority->command_scopes().empty());
   EXPECT_EQ(authority->global_scopes().size(), 1u);
-  EXPECT_TRUE(authority->command_scope_cache().empty());
   EXPECT_FALSE(authority->has_app_manifest());
 }
 
@@ -86,17 +85,20 @@ TEST(RuntimeAuthority, ProgramScopes) {
     ++decoded;
     return Paths{scope.allowed_values.size(), scope.denied_values.size()};
   };
-  const auto fs = authority->global_scope<Paths>("fs", decode);
-  ASSERT_TRUE(fs);
-  EXPECT_EQ(fs->allowed, 0u);
-  EXPECT_EQ(fs->denied, 0u);
-  EXPECT_EQ(authority->global_scope<Paths>("fs", decode), fs);  // from the cache
-  EXPECT_EQ(decoded, 1);
-  EXPECT_FALSE(authority->global_scope<Paths>("dialog", decode));
-  EXPECT_EQ(authority->global_scope_cache().size(), 1u);
-
   const auto rows = authority->resolve_access("plugin:fs|read_dir", "main", "main", own_front_end);
-  EXPECT_TRUE(authority->command_scopes_of<Paths>(rows, decode).empty());
+  const auto fs = authority->scopes_of<Paths>("fs", rows, decode);
+  ASSERT_TRUE(fs.global);
+  EXPECT_EQ(fs.global->allowed, 0u);
+  EXPECT_EQ(fs.global->denied, 0u);
+  EXPECT_TRUE(fs.command.empty());
+  EXPECT_EQ(authority->scopes_of<Paths>("fs", rows, decode).global, fs.global);  // from the cache
+  EXPECT_EQ(decoded, 1);
+  const auto dialog_rows =
+      authority->resolve_access("plugin:dialog|save", "main", "main", own_front_end);
+  const auto dialog = authority->scopes_of<Paths>("dialog", dialog_rows, decode);
+  EXPECT_FALSE(dialog.global);
+  EXPECT_TRUE(dialog.command.empty());
+  EXPECT_EQ(decoded, 1);
 }
 
 // A table with what the program's lacks: a denial, a remote row, a web-view
@@ -145,20 +147,26 @@ TEST(RuntimeAuthority, RowsFitByContextThenWebViewOrWindow) {
 
 TEST(RuntimeAuthority, CommandScopesOfAdmittingRowsAreDecodedOnce) {
   const RuntimeAuthority authority = fixture_authority();
-  EXPECT_EQ(authority.command_scope_cache().size(), 2u);
   int decoded = 0;
   auto decode = [&](const ResolvedScope& scope) {
     ++decoded;
     return scope.allowed_values.front().get<std::string>();
   };
   const auto rows = authority.resolve_access("plugin:demo|run", "main", "side", own_front_end);
-  const auto first = authority.command_scopes_of<std::string>(rows, decode);
-  ASSERT_EQ(first.size(), 1u);
-  EXPECT_EQ(*first.front(), "eight");
-  EXPECT_EQ(authority.command_scopes_of<std::string>(rows, decode).front(), first.front());
+  const auto first = authority.scopes_of<std::string>("demo", rows, decode);
+  EXPECT_FALSE(first.global);
+  ASSERT_EQ(first.command.size(), 1u);
+  EXPECT_EQ(*first.command.front(), "eight");
+  EXPECT_EQ(authority.scopes_of<std::string>("demo", rows, decode).command.front(),
+            first.command.front());
   EXPECT_EQ(decoded, 1);
-  EXPECT_TRUE(authority.command_scope_cache().at(7).empty());
-  EXPECT_EQ(authority.command_scope_cache().at(8).size(), 1u);
+  // The scope no admitting row named waits for its first use.
+  const auto remote =
+      authority.resolve_access("plugin:demo|run", "main", "panel-1", {false, "https://school.example/a"});
+  const auto seven = authority.scopes_of<std::string>("demo", remote, decode);
+  ASSERT_EQ(seven.command.size(), 1u);
+  EXPECT_EQ(*seven.command.front(), "seven");
+  EXPECT_EQ(decoded, 2);
 }
 
 }  // namespace

@@ -70,6 +70,9 @@ TEST(RouteCall, RefusesPluginCommandsOutsideTheMainWindowsOwnPage) {
   const auto plugin = route("plugin:window|minimize", "main", local);
   ASSERT_TRUE(std::holds_alternative<ToPlugin>(plugin));
   EXPECT_EQ(std::get<ToPlugin>(plugin).target.plugin, "window");
+  // The row that admitted the call goes with it, for its scopes.
+  const ResolvedCommand main_window{std::nullopt, {*GlobPattern::compile("main")}, {}, LocalContext{}};
+  EXPECT_EQ(std::get<ToPlugin>(plugin).admitted_by, std::vector{main_window});
 
   for (auto [key, window, origin] : {std::tuple{"plugin:window|minimize", "main", remote},
                                      std::tuple{"plugin:window|minimize", "other", local},

@@ -44,7 +44,7 @@ TEST_F(CookieFileTest, FirstStartHasNoFileUntilTheFirstSave) {
   EXPECT_EQ(count(*jar), 0u);
   EXPECT_FALSE(std::filesystem::exists(file_));
   jar->store_response_cookies(std::vector<std::string>{"session=1"}, url("http://127.0.0.1/"));
-  ASSERT_TRUE(save_cookies(*jar, file_));
+  ASSERT_TRUE(save_cookies(*jar, file_).outcome);
   EXPECT_EQ(read_file(file_), "[]\n");
   // The file holds the session: only its owner may read it.
   struct stat info;
@@ -62,7 +62,7 @@ TEST_F(CookieFileTest, LayoutByteForByte) {
           "session=gone",
           "old=1; Max-Age=0"},
       url("http://www.example.com/api/v1/x"));
-  ASSERT_TRUE(save_cookies(jar, file_));
+  ASSERT_TRUE(save_cookies(jar, file_).outcome);
   EXPECT_EQ(read_file(file_),
             "[\n"
             "  {\n"
@@ -104,7 +104,7 @@ TEST_F(CookieFileTest, ARestartKeepsPersistentCookiesAndDropsSessionCookies) {
         std::vector<std::string>{"sessionid=s; Max-Age=3600; HttpOnly", "csrftoken=t; Max-Age=3600",
                                  "tab=1"},
         site);
-    ASSERT_TRUE(save_cookies(jar, file_));
+    ASSERT_TRUE(save_cookies(jar, file_).outcome);
   }
   auto jar = load(file_);
   auto header = jar->cookie_header(site);
@@ -112,7 +112,7 @@ TEST_F(CookieFileTest, ARestartKeepsPersistentCookiesAndDropsSessionCookies) {
   EXPECT_EQ(jar->find_csrf_token(site), "t");
   // Saving what was loaded gives the same file.
   std::string before = read_file(file_);
-  ASSERT_TRUE(save_cookies(*jar, file_));
+  ASSERT_TRUE(save_cookies(*jar, file_).outcome);
   EXPECT_EQ(read_file(file_), before);
 }
 
@@ -192,7 +192,7 @@ TEST_F(CookieFileTest, LoadedCookiesWithoutAnExpiryOrDomain) {
   EXPECT_EQ(count(*jar), 3u);
   // The session cookie is sent, the one without a domain is not.
   EXPECT_EQ(jar->cookie_header(url("http://127.0.0.1/")), "f=1; s=1");
-  ASSERT_TRUE(save_cookies(*jar, file_));
+  ASSERT_TRUE(save_cookies(*jar, file_).outcome);
   std::string text = read_file(file_);
   EXPECT_EQ(text.find("\"s=1"), std::string::npos);
   EXPECT_NE(text.find("\"n=1\",\n    \"path\": [\n      \"/\",\n      true\n    ],\n"
@@ -207,7 +207,7 @@ TEST_F(CookieFileTest, AnOffsetPastTheLastExpiryIsWrittenAsTheLastExpiry) {
   // would not load again.
   write_file(file_,
              R"([{"raw_cookie":"a=1","path":["/",true],"domain":{"HostOnly":"127.0.0.1"},"expires":{"AtUtc":"9999-12-31T23:59:59-01:00"}}])");
-  ASSERT_TRUE(save_cookies(*load(file_), file_));
+  ASSERT_TRUE(save_cookies(*load(file_), file_).outcome);
   EXPECT_NE(read_file(file_).find("\"AtUtc\": \"9999-12-31T23:59:59Z\""), std::string::npos);
   EXPECT_EQ(load(file_)->cookie_header(url("http://127.0.0.1/")), "a=1");
 }
@@ -222,12 +222,12 @@ TEST_F(CookieFileTest, AFolderInPlaceOfTheFile) {
   CookieJar jar;
   jar.store_response_cookies(std::vector<std::string>{"p=1; Max-Age=60", "s=1"},
                              url("http://127.0.0.1/"));
-  auto saved = save_cookies(jar, file_);
+  auto saved = save_cookies(jar, file_).outcome;
   ASSERT_FALSE(saved);
   EXPECT_EQ(saved.error(), "Is a directory");
   EXPECT_EQ(jar.cookie_header(url("http://127.0.0.1/")), "p=1; s=1");
   std::filesystem::path elsewhere = folder_ / "other.json";
-  ASSERT_TRUE(save_cookies(jar, elsewhere));
+  ASSERT_TRUE(save_cookies(jar, elsewhere).outcome);
   EXPECT_NE(read_file(elsewhere).find("p=1"), std::string::npos);
   // Nothing is left beside them.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.path()), {}), 2);
@@ -259,7 +259,7 @@ TEST_F(CookieFileTest, NoRegularFileStartsAnEmptyJarAndTheNextSaveReplacesIt) {
     EXPECT_EQ(count(**jar), 0u) << c.name;
 
     (*jar)->store_response_cookies(std::vector<std::string>{"p=1; Max-Age=60"}, url("http://127.0.0.1/"));
-    ASSERT_TRUE(save_cookies(**jar, file_)) << c.name;
+    ASSERT_TRUE(save_cookies(**jar, file_).outcome) << c.name;
     EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(file_))) << c.name;
     EXPECT_EQ(load(file_)->cookie_header(url("http://127.0.0.1/")), "p=1") << c.name;
   }
@@ -267,7 +267,7 @@ TEST_F(CookieFileTest, NoRegularFileStartsAnEmptyJarAndTheNextSaveReplacesIt) {
 
 TEST_F(CookieFileTest, AMissingFolderFailsTheSave) {
   CookieJar jar;
-  auto saved = save_cookies(jar, folder_ / "gone" / "cookies.json");
+  auto saved = save_cookies(jar, folder_ / "gone" / "cookies.json").outcome;
   ASSERT_FALSE(saved);
   EXPECT_EQ(saved.error(), "No such file or directory");
 }
@@ -276,7 +276,7 @@ TEST_F(CookieFileTest, APoisonedJarIsNotWritten) {
   write_file(file_, "previous");
   CookieJar jar;
   EXPECT_ANY_THROW(jar.with_store([](CookieStore&) { throw 1; }));
-  auto saved = save_cookies(jar, file_);
+  auto saved = save_cookies(jar, file_).outcome;
   ASSERT_FALSE(saved);
   EXPECT_EQ(saved.error(), "cookie store lock poisoned");
   EXPECT_EQ(read_file(file_), "previous");

@@ -83,7 +83,7 @@ TEST_F(CookieLoopbackTest, AnExpiredCookieFromTheServerDeletesTheHeldOne) {
   EXPECT_EQ(get(server_.url("/check")), "c=2");
   // Nor is it written.
   testing_support::TempDir folder;
-  ASSERT_TRUE(save_cookies(*jar_, folder / "cookies.json"));
+  ASSERT_TRUE(save_cookies(*jar_, folder / "cookies.json").outcome);
   EXPECT_EQ(testing::read_file(folder / "cookies.json"), "[]\n");
 }
 
@@ -97,7 +97,7 @@ TEST_F(CookieLoopbackTest, ARestartKeepsOnlyPersistentCookies) {
   });
   get(server_.url("/login"));
   EXPECT_EQ(get(server_.url("/x")), "csrftoken=tok; sessionid=abc; tab=1");
-  ASSERT_TRUE(save_cookies(*jar_, file));
+  ASSERT_TRUE(save_cookies(*jar_, file).outcome);
 
   start(std::move(load_cookie_jar(file).value()));
   EXPECT_EQ(get(server_.url("/x")), "csrftoken=tok; sessionid=abc");
@@ -124,7 +124,7 @@ TEST_F(CookieLoopbackTest, ConcurrentRequestsAndSavesShareOneJar) {
                       [&](auto) { done.set_value(); });
         done.get_future().get();
         (void)jar_->find_csrf_token(*net::Url::parse(server_.url("/")));
-        EXPECT_TRUE(save_cookies(*jar_, file));
+        EXPECT_TRUE(save_cookies(*jar_, file).outcome);
       }
     });
   }

@@ -31,11 +31,11 @@ TEST(CookieSaveInterrupted, LeavesTheOldOrTheNewFile) {
   // Big enough that a write takes a while.
   auto first = jar_of(2000, "first");
   auto second = jar_of(2000, "second");
-  ASSERT_TRUE(save_cookies(*first, file));
+  ASSERT_TRUE(save_cookies(*first, file).outcome);
   std::string first_text = testing::read_file(file);
-  ASSERT_TRUE(save_cookies(*second, file));
+  ASSERT_TRUE(save_cookies(*second, file).outcome);
   std::string second_text = testing::read_file(file);
-  ASSERT_TRUE(save_cookies(*first, file));
+  ASSERT_TRUE(save_cookies(*first, file).outcome);
 
   std::mt19937 random(20261216);
   for (int round = 0; round < 40; ++round) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
 
 namespace tavlora::api {
 namespace {
@@ -12,6 +13,14 @@ using namespace std::chrono;
 
 UtcInstant at(int y, unsigned mo, unsigned d, int h = 0, int mi = 0, int s = 0) {
   return sys_days{year{y} / mo / d} + hours{h} + minutes{mi} + seconds{s};
+}
+
+// What one of the appending writers writes into a text of its own.
+template <class Append, class Value>
+std::string written(Append append, const Value& value) {
+  std::string out;
+  append(out, value);
+  return out;
 }
 
 TEST(SetCookieReading, NameAndValueAreTrimmedNotDecoded) {
@@ -143,12 +152,12 @@ TEST(SetCookieText, FixedOrderAndAddedSecure) {
   for (const Case& c : cases) {
     auto cookie = parse_set_cookie(c.header);
     ASSERT_TRUE(cookie) << c.header;
-    std::string text = set_cookie_text(*cookie);
+    std::string text = written(append_set_cookie_text, *cookie);
     EXPECT_EQ(text, c.text);
     // Reading the text written back and writing it again changes nothing.
     auto again = parse_set_cookie(text);
     ASSERT_TRUE(again);
-    EXPECT_EQ(set_cookie_text(*again), text);
+    EXPECT_EQ(written(append_set_cookie_text, *again), text);
   }
 }
 
@@ -171,12 +180,12 @@ TEST(CookieTime, Rfc3339) {
   };
   for (const Case& c : cases) EXPECT_EQ(parse_rfc3339(c.text), c.instant) << c.text;
 
-  EXPECT_EQ(format_rfc3339_utc(at(2030, 1, 2, 3, 4, 5) + milliseconds{999}),
+  EXPECT_EQ(written(append_rfc3339_utc, at(2030, 1, 2, 3, 4, 5) + milliseconds{999}),
             "2030-01-02T03:04:05Z");
-  EXPECT_EQ(format_rfc3339_utc(kLatestCookieExpiry), "9999-12-31T23:59:59Z");
-  EXPECT_EQ(format_rfc3339_utc(kLatestCookieExpiry + hours{24}), "10000-01-01T23:59:59Z");
-  EXPECT_EQ(format_imf_fixdate(kUnixEpoch), "Thu, 01 Jan 1970 00:00:00 GMT");
-  EXPECT_EQ(format_imf_fixdate(at(2099, 11, 6, 8, 49, 37)), "Fri, 06 Nov 2099 08:49:37 GMT");
+  EXPECT_EQ(written(append_rfc3339_utc, kLatestCookieExpiry), "9999-12-31T23:59:59Z");
+  EXPECT_EQ(written(append_rfc3339_utc, kLatestCookieExpiry + hours{24}), "10000-01-01T23:59:59Z");
+  EXPECT_EQ(written(append_imf_fixdate, kUnixEpoch), "Thu, 01 Jan 1970 00:00:00 GMT");
+  EXPECT_EQ(written(append_imf_fixdate, at(2099, 11, 6, 8, 49, 37)), "Fri, 06 Nov 2099 08:49:37 GMT");
 }
 
 }  // namespace

@@ -99,7 +99,7 @@ class FsCommandsTest : public testing::Test {
     call.command = std::move(command);
     call.payload = json::parse(args.dump());  // as the bridge reads it: numbers unsigned
     call.window_label = call.webview_label = std::move(page);
-    auto work = commands.prepare(call);
+    auto work = commands.prepare(call, scopes);
     if (!work) return unexpected(std::move(work).error());
     return (*work)();
   }
@@ -117,6 +117,7 @@ class FsCommandsTest : public testing::Test {
   const fs::path app_data = root / "data" / "org.tavlora.desktop";
   std::shared_ptr<ChosenPaths> chosen = std::make_shared<ChosenPaths>();
   FsCommands commands{folders(), chosen};
+  CommandScopes<FsScope> scopes;  // each call's
 };
 
 std::string forbidden(const fs::path& path) { return "forbidden path: " + path.string(); }
@@ -209,13 +210,65 @@ TEST_F(FsCommandsTest, APathHoldingANulIsRefusedAsItArrives) {
     call.command = c.command;
     call.payload = c.args;
     call.window_label = call.webview_label = "main";
-    const auto work = limited.prepare(call);
+    const auto work = limited.prepare(call, {});
     ASSERT_FALSE(work);
     EXPECT_EQ(work.error(), "forbidden path: " + c.args["path"].get<std::string>());
   }
   EXPECT_EQ(read_text(root / "dlg" / "chosen.txt"), "old");
   EXPECT_TRUE(run(limited, "read_text_file_lines", {{"path", root / "picked" / "notes.txt"}}))
       << "a refused call keeps no reader";
+}
+
+// The scopes the access table gives a call, taken through the authority as
+// the plugin takes them: the plugin's global scope and the command scope
+// that the admitting row names. What they deny is refused even where the
+// user picked it, compared as the system resolves it; what they allow adds
+// nothing.
+TEST_F(FsCommandsTest, TheAccessTablesScopesDenyButNeverAdd) {
+  fs::create_directory_symlink(root / "picked", root / "alias");
+  ResolvedAccessTable table;
+  table.allowed_table["plugin:fs|read_text_file"] = {
+      ResolvedCommand{3, {*GlobPattern::compile("main")}, {}, LocalContext{}}};
+  table.global_scopes["fs"] =
+      ResolvedScope{{json((root / "outside").string() + "/**")}, {json((root / "alias").string() + "/**")}};
+  table.command_scopes[3] = ResolvedScope{{}, {json{{"path", (root / "dlg").string() + "/*"}}}};
+  const RuntimeAuthority authority({}, std::move(table));
+  const auto rows =
+      authority.resolve_access("plugin:fs|read_text_file", "main", "main", own_front_end);
+  scopes = authority.scopes_of<FsScope>("fs", rows, FsScope::decode);
+  ASSERT_TRUE(scopes.global);
+  ASSERT_EQ(scopes.command.size(), 1u);
+
+  const auto notes = root / "picked" / "notes.txt";
+  const struct {
+    const char* name;
+    fs::path path;
+    std::optional<json> resolves;
+  } cases[] = {
+      {"below a picked folder that a denial names by a link", notes, {}},
+      {"the picked folder itself", root / "picked", json(true)},
+      {"in the folder whose entries the command scope denies", root / "dlg" / "chosen.txt", {}},
+      {"an opened file nothing denies", root / "in.txt", json(true)},
+      {"where a scope allows but nobody picked", root / "outside" / "chosen.txt", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto answer = run("exists", {{"path", c.path}});
+    if (c.resolves) {
+      ASSERT_TRUE(answer) << answer.error();
+      EXPECT_EQ(*answer, *c.resolves);
+    } else {
+      ASSERT_FALSE(answer) << answer->dump();
+      EXPECT_EQ(answer.error(), forbidden(c.path));
+    }
+  }
+  // The authority keeps what it decoded for the next call.
+  EXPECT_EQ(authority.scopes_of<FsScope>("fs", rows, FsScope::decode).global, scopes.global);
+
+  // A denial in a form the plugin cannot read (here a base-directory
+  // variable) denies every path; empty lists, the program's, deny none.
+  EXPECT_TRUE(FsScope::decode(ResolvedScope{{}, {json("$APPDATA/**")}}).denies(root / "in.txt"));
+  EXPECT_FALSE(FsScope::decode(ResolvedScope{}).denies(root / "in.txt"));
 }
 
 TEST_F(FsCommandsTest, WritesGoWhereTheCheckLookedNotWhereALinkLeads) {
@@ -316,7 +369,7 @@ TEST_F(FsCommandsTest, AReaderOpenedAsItsPageGoesIsClosed) {
   call.command = "read_text_file_lines";
   call.payload = json{{"path", root / "picked" / "notes.txt"}};
   call.window_label = call.webview_label = "main";
-  auto work = limited.prepare(call);
+  auto work = limited.prepare(call, {});
   ASSERT_TRUE(work);
   limited.page_gone("main");  // before the worker opened the file
   const std::size_t before = open_descriptors();

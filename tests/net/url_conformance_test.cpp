@@ -9,6 +9,7 @@
 #include <string>
 
 #include "net/url.h"
+#include "url_parts.h"
 
 namespace tavlora::net {
 namespace {
@@ -129,8 +130,9 @@ void check_url_case(const json& c) {
   ASSERT_TRUE(url.has_value()) << url.error();
   EXPECT_EQ(url->href(), c["href"].get<std::string>());
   EXPECT_EQ(std::string(url->scheme()) + ":", c["protocol"].get<std::string>());
-  EXPECT_EQ(url->username(), c["username"].get<std::string>());
-  EXPECT_EQ(url->password(), c["password"].get<std::string>());
+  const auto credentials = testing::credentials_of(*url);
+  EXPECT_EQ(credentials.username, c["username"].get<std::string>());
+  EXPECT_EQ(credentials.password, c["password"].get<std::string>());
   EXPECT_EQ(url->host().value_or(""), c["hostname"].get<std::string>());
   EXPECT_EQ(host_of(*url), c["host"].get<std::string>());
   EXPECT_EQ(url->port() ? std::to_string(*url->port()) : "", c["port"].get<std::string>());

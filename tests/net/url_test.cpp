@@ -9,6 +9,8 @@
 #include <random>
 #include <string>
 
+#include "url_parts.h"
+
 namespace tavlora::net {
 namespace {
 
@@ -64,8 +66,8 @@ TEST(Url, ComponentsOfAHierarchicalUrl) {
   Url url = parsed("HTTP://User:Pa%20ss@EXAMPLE.com:8080/a/../b?q=1#top");
   EXPECT_EQ(url.href(), "http://User:Pa%20ss@example.com:8080/b?q=1#top");
   EXPECT_EQ(url.scheme(), "http");
-  EXPECT_EQ(url.username(), "User");
-  EXPECT_EQ(url.password(), "Pa%20ss");
+  EXPECT_EQ(testing::credentials_of(url).username, "User");
+  EXPECT_EQ(testing::credentials_of(url).password, "Pa%20ss");
   EXPECT_EQ(url.host(), "example.com");
   EXPECT_EQ(url.host_kind(), HostKind::domain);
   EXPECT_EQ(url.port(), 8080);
@@ -73,7 +75,7 @@ TEST(Url, ComponentsOfAHierarchicalUrl) {
   EXPECT_EQ(url.query(), "q=1");
   EXPECT_EQ(url.fragment(), "top");
   EXPECT_TRUE(url.is_special());
-  EXPECT_FALSE(url.has_opaque_path());
+  EXPECT_FALSE(testing::has_opaque_path(url));
 }
 
 struct HostCase {
@@ -109,10 +111,10 @@ TEST(Url, HostKindsPortsAndPaths) {
     EXPECT_EQ(url.host_kind(), c.kind);
     EXPECT_EQ(url.port() ? int{*url.port()} : -1, c.port);
     EXPECT_EQ(url.path(), c.path);
-    EXPECT_TRUE(url.username().empty());
-    EXPECT_TRUE(url.password().empty());
+    EXPECT_TRUE(testing::credentials_of(url).username.empty());
+    EXPECT_TRUE(testing::credentials_of(url).password.empty());
   }
-  EXPECT_TRUE(parsed("mailto:admin@example.com").has_opaque_path());
+  EXPECT_TRUE(testing::has_opaque_path(parsed("mailto:admin@example.com")));
   EXPECT_EQ(parsed("sc:/.//p").href(), "sc:/.//p");
 }
 
@@ -161,17 +163,6 @@ TEST(Url, SetQueryReplacesOnlyTheQuery) {
   EXPECT_EQ(no_fragment.href(), "sc:/.//p?x");
   EXPECT_EQ(no_fragment.path(), "//p");
   EXPECT_EQ(no_fragment.fragment(), std::nullopt);
-}
-
-TEST(Url, ClearFragmentKeepsEverythingBeforeIt) {
-  Url url = parsed("https://h/p?q#");
-  url.clear_fragment();
-  EXPECT_EQ(url.href(), "https://h/p?q");
-  EXPECT_EQ(url.fragment(), std::nullopt);
-  EXPECT_EQ(url.query(), "q");
-  url.clear_fragment();
-  EXPECT_EQ(url.href(), "https://h/p?q");
-  EXPECT_EQ(url, parsed("https://h/p?q"));
 }
 
 TEST(Url, ParseHostAsForASpecialScheme) {
@@ -242,12 +233,13 @@ TEST(Url, GeneratedInputsRoundTrip) {
     std::string rebuilt = std::string(url->scheme()) + ":";
     if (auto host = url->host()) {
       rebuilt += "//";
-      rebuilt += url->username();
-      if (!url->password().empty()) rebuilt += ":" + std::string(url->password());
-      if (!url->username().empty() || !url->password().empty()) rebuilt += "@";
+      const auto [username, password] = testing::credentials_of(*url);
+      rebuilt += username;
+      if (!password.empty()) rebuilt += ":" + std::string(password);
+      if (!username.empty() || !password.empty()) rebuilt += "@";
       rebuilt += *host;
       if (url->port()) rebuilt += ":" + std::to_string(*url->port());
-    } else if (!url->has_opaque_path() && url->path().starts_with("//")) {
+    } else if (!testing::has_opaque_path(*url) && url->path().starts_with("//")) {
       rebuilt += "/.";
     }
     rebuilt += url->path();

@@ -7,6 +7,12 @@
 namespace tavlora {
 namespace {
 
+std::string encoded(std::string_view bytes) {
+  std::string out;
+  append_base64(out, bytes);
+  return out;
+}
+
 TEST(Base64, EncodesWithPadding) {
   const struct {
     std::string bytes, text;
@@ -19,7 +25,7 @@ TEST(Base64, EncodesWithPadding) {
       {std::string("\x00\xff\xfe\x3e\x3f", 5), "AP/+Pj8="},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(base64_encode(c.bytes), c.text) << c.text;
+    EXPECT_EQ(encoded(c.bytes), c.text) << c.text;
     auto decoded = base64_decode(c.text);
     ASSERT_TRUE(decoded) << c.text << ": " << decoded.error();
     EXPECT_EQ(*decoded, c.bytes);
@@ -36,7 +42,7 @@ TEST(Base64, RoundTripsEveryByteAtEveryLength) {
   std::string bytes;
   for (int i = 0; i < 300; ++i) {
     bytes += static_cast<char>(i * 37);
-    auto decoded = base64_decode(base64_encode(bytes));
+    auto decoded = base64_decode(encoded(bytes));
     ASSERT_TRUE(decoded);
     ASSERT_EQ(*decoded, bytes);
   }

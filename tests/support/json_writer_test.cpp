@@ -80,37 +80,5 @@ TEST(WriteJson, ValuesNestedBeyondAnyStack) {
   EXPECT_EQ(write_json(root), opened + std::string(closed.rbegin(), closed.rend()));
 }
 
-TEST(AppendJsonPretty, TwoBlankIndentOneItemPerLine) {
-  nlohmann::ordered_json cookie;
-  cookie["raw_cookie"] = "a=b; Path=/";
-  cookie["path"] = {"/", true};
-  cookie["domain"] = {{"HostOnly", "example.com"}};
-  cookie["expires"] = {{"AtUtc", "2030-01-01T00:00:00Z"}};
-  std::string out;
-  append_json_pretty(out, nlohmann::ordered_json::array({cookie}));
-  EXPECT_EQ(out,
-            "[\n"
-            "  {\n"
-            "    \"raw_cookie\": \"a=b; Path=/\",\n"
-            "    \"path\": [\n"
-            "      \"/\",\n"
-            "      true\n"
-            "    ],\n"
-            "    \"domain\": {\n"
-            "      \"HostOnly\": \"example.com\"\n"
-            "    },\n"
-            "    \"expires\": {\n"
-            "      \"AtUtc\": \"2030-01-01T00:00:00Z\"\n"
-            "    }\n"
-            "  }\n"
-            "]");
-  out.clear();
-  append_json_pretty(out, json::array());
-  EXPECT_EQ(out, "[]");
-  out.clear();
-  append_json_pretty(out, json{{"b", json::object()}, {"a", "\t"}});
-  EXPECT_EQ(out, "{\n  \"a\": \"\\t\",\n  \"b\": {}\n}");
-}
-
 }  // namespace
 }  // namespace tavlora

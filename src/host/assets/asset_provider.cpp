@@ -54,12 +54,4 @@ std::optional<std::string> EmbeddedAssetProvider::get(std::string_view path) con
   return brotli_decompress(file->body);
 }
 
-std::vector<CspHash> EmbeddedAssetProvider::csp_hashes(std::string_view page_path) const {
-  std::vector<CspHash> hashes(assets_.script_hashes.begin(), assets_.script_hashes.end());
-  for (const PageHashes& page : assets_.page_hashes) {
-    if (page.page == page_path) hashes.insert(hashes.end(), page.hashes.begin(), page.hashes.end());
-  }
-  return hashes;
-}
-
 }  // namespace tavlora::host

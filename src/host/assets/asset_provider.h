@@ -6,7 +6,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "host/assets/embedded_assets.h"
 
@@ -19,11 +18,6 @@ class AssetProvider {
   virtual void setup() = 0;
   // The decompressed bytes of the file with exactly this path, or nothing.
   virtual std::optional<std::string> get(std::string_view path) const = 0;
-  // Every entry as its path and compressed body.
-  virtual std::span<const EmbeddedFile> list() const = 0;
-  // The hashes a page's content-security policy would list: the script
-  // hashes, then the page's own.
-  virtual std::vector<CspHash> csp_hashes(std::string_view page_path) const = 0;
 };
 
 // The provider over a table compiled into the program. Thread-safe: it only
@@ -34,8 +28,6 @@ class EmbeddedAssetProvider final : public AssetProvider {
 
   void setup() override {}
   std::optional<std::string> get(std::string_view path) const override;
-  std::span<const EmbeddedFile> list() const override { return assets_.files.entries; }
-  std::vector<CspHash> csp_hashes(std::string_view page_path) const override;
 
   const EmbeddedAssets& assets() const { return assets_; }
 

@@ -26,6 +26,13 @@ struct CallerOrigin {
 };
 inline constexpr CallerOrigin own_front_end{true, {}};
 
+// The scope values a plugin command receives, in the plugin's own form T.
+template <class T>
+struct CommandScopes {
+  std::shared_ptr<const T> global;                // the plugin's, or null
+  std::vector<std::shared_ptr<const T>> command;  // those the admitting rows name
+};
+
 class RuntimeAuthority {
  public:
   RuntimeAuthority(PermissionCatalogue catalogue, ResolvedAccessTable table);
@@ -38,26 +45,23 @@ class RuntimeAuthority {
                                               const CallerOrigin& origin) const;
   bool has_app_manifest() const { return has_app_manifest_; }
 
-  // The global scope of a plugin, decoded by `decode(const ResolvedScope&)`
-  // into T on first use; null when the plugin has none.
+  // The scopes of a command of `plugin_key` that `rows` admitted: the
+  // plugin's global scope and the command scopes the rows name, each
+  // decoded by `decode(const ResolvedScope&)` into T on first use and kept
+  // in the caches for later calls.
   template <class T, class Decode>
-  std::shared_ptr<const T> global_scope(std::string_view plugin_key, Decode&& decode) const {
-    const auto found = global_scopes_.find(plugin_key);
-    if (found == global_scopes_.end()) return nullptr;
-    return global_scope_cache_.get_or_decode<T>(plugin_key,
-                                                [&] { return decode(found->second); });
-  }
-
-  // The command scopes that the admitting rows name, decoded likewise.
-  template <class T, class Decode>
-  std::vector<std::shared_ptr<const T>> command_scopes_of(std::span<const ResolvedCommand> rows,
-                                                         Decode&& decode) const {
-    std::vector<std::shared_ptr<const T>> scopes;
+  CommandScopes<T> scopes_of(std::string_view plugin_key, std::span<const ResolvedCommand> rows,
+                             Decode&& decode) const {
+    CommandScopes<T> scopes;
+    if (const auto found = global_scopes_.find(plugin_key); found != global_scopes_.end()) {
+      scopes.global = global_scope_cache_.get_or_decode<T>(plugin_key,
+                                                           [&] { return decode(found->second); });
+    }
     for (const ResolvedCommand& row : rows) {
       if (!row.scope_ref) continue;
       const auto found = command_scopes_.find(*row.scope_ref);
       if (found == command_scopes_.end()) continue;
-      scopes.push_back(command_scope_cache_[found->first].get_or_decode<T>(
+      scopes.command.push_back(command_scope_cache_[found->first].get_or_decode<T>(
           "", [&] { return decode(found->second); }));
     }
     return scopes;
@@ -70,10 +74,6 @@ class RuntimeAuthority {
   const std::map<std::string, ResolvedScope, std::less<>>& global_scopes() const {
     return global_scopes_;
   }
-  const std::map<std::uint64_t, ScopeCache>& command_scope_cache() const {
-    return command_scope_cache_;
-  }
-  const ScopeCache& global_scope_cache() const { return global_scope_cache_; }
 
  private:
   PermissionCatalogue catalogue_;  // kept, never consulted by a check

@@ -23,9 +23,6 @@ class ScopeCache {
     return std::static_pointer_cast<const T>(slot);
   }
 
-  bool empty() const { return values_.empty(); }
-  std::size_t size() const { return values_.size(); }
-
  private:
   using Key = std::pair<std::type_index, std::string>;
   std::map<Key, std::shared_ptr<const void>> values_;

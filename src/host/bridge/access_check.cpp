@@ -7,22 +7,27 @@ namespace {
 
 class MainWindowLocalOnly final : public AccessCheck {
  public:
-  bool admits(std::string_view key, std::string_view window_label, std::string_view,
-              const CallOrigin& origin) const override {
-    return key.starts_with("plugin:") && origin.local && window_label == "main";
+  std::vector<ResolvedCommand> admitting_rows(std::string_view key, std::string_view window_label,
+                                              std::string_view,
+                                              const CallOrigin& origin) const override {
+    if (!key.starts_with("plugin:") || !origin.local || window_label != "main") return {};
+    return {row_};
   }
   bool has_app_manifest() const override { return false; }
+
+ private:
+  const ResolvedCommand row_{std::nullopt, {*GlobPattern::compile("main")}, {}, LocalContext{}};
 };
 
 class AuthorityCheck final : public AccessCheck {
  public:
   explicit AuthorityCheck(std::shared_ptr<const RuntimeAuthority> authority)
       : authority_(std::move(authority)) {}
-  bool admits(std::string_view key, std::string_view window_label, std::string_view webview_label,
-              const CallOrigin& origin) const override {
-    return !authority_->resolve_access(key, window_label, webview_label,
-                                       CallerOrigin{origin.local, origin.url})
-                .empty();
+  std::vector<ResolvedCommand> admitting_rows(std::string_view key, std::string_view window_label,
+                                              std::string_view webview_label,
+                                              const CallOrigin& origin) const override {
+    return authority_->resolve_access(key, window_label, webview_label,
+                                      CallerOrigin{origin.local, origin.url});
   }
   bool has_app_manifest() const override { return authority_->has_app_manifest(); }
 

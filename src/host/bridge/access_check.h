@@ -3,7 +3,9 @@
 
 #include <memory>
 #include <string_view>
+#include <vector>
 
+#include "host/authority/resolved_command.h"
 #include "host/bridge/call_origin.h"
 
 namespace tavlora::host {
@@ -11,10 +13,12 @@ namespace tavlora::host {
 class AccessCheck {
  public:
   virtual ~AccessCheck() = default;
-  // Whether some grant admits the call with this key from that window's web
-  // view and origin.
-  virtual bool admits(std::string_view key, std::string_view window_label,
-                      std::string_view webview_label, const CallOrigin& origin) const = 0;
+  // The rows that admit the call with this key from that window's web view
+  // and origin; none when it is refused.
+  virtual std::vector<ResolvedCommand> admitting_rows(std::string_view key,
+                                                      std::string_view window_label,
+                                                      std::string_view webview_label,
+                                                      const CallOrigin& origin) const = 0;
   // Whether the application's own commands are checked too.
   virtual bool has_app_manifest() const = 0;
 };

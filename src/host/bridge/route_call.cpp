@@ -17,16 +17,16 @@ std::string plugin_not_found_text(std::string_view plugin) {
 CallRoute route_call(std::string_view key, std::string_view window_label,
                      std::string_view webview_label, const CallOrigin& origin,
                      const AccessCheck& check, std::mutex& lock) {
-  bool admitted = false;
+  std::vector<ResolvedCommand> rows;
   bool app_manifest = false;
   {
     std::lock_guard guard(lock);
-    admitted = check.admits(key, window_label, webview_label, origin);
+    rows = check.admitting_rows(key, window_label, webview_label, origin);
     app_manifest = check.has_app_manifest();
   }
   const auto plugin = parse_plugin_command(key);
-  if ((plugin || app_manifest) && !admitted) return Refused{refusal_text(key)};
-  if (plugin) return ToPlugin{*plugin};
+  if ((plugin || app_manifest) && rows.empty()) return Refused{refusal_text(key)};
+  if (plugin) return ToPlugin{*plugin, std::move(rows)};
   // The app's own commands carry the user's server session (cookies, base
   // URL), so only the app's own front end may call them.
   if (!origin.local) return Refused{refusal_text(key)};

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "host/bridge/access_check.h"
 #include "host/bridge/command_key.h"
@@ -17,6 +18,7 @@ struct Refused {
 };
 struct ToPlugin {
   PluginCommand target;
+  std::vector<ResolvedCommand> admitted_by;
 };
 struct ToApp {};
 

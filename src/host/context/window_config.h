@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace tavlora::host {
@@ -34,8 +33,6 @@ struct LogicalSize {
 };
 
 enum class TitleBarStyle { visible, transparent, overlay };
-// "transparent" and "overlay" in any case; any other text means visible.
-TitleBarStyle parse_title_bar_style(std::string_view text);
 
 enum class Theme { light, dark };
 enum class ScrollBarStyle { standard, fluent_overlay };  // standard is "default"

@@ -10,6 +10,11 @@ const Context& App::context() const { return impl_->context; }
 
 Executor& App::executor() { return impl_->pool; }
 
+void App::under_authority_lock(const std::function<void()>& lookup) const {
+  std::lock_guard guard(impl_->access_lock);
+  lookup();
+}
+
 bool App::manage_any(std::type_index type, std::shared_ptr<void> value) {
   std::lock_guard guard(impl_->state_lock);
   return impl_->states.try_emplace(type, std::move(value)).second;

@@ -26,7 +26,8 @@ struct AppImpl {
 
   Context context;
   std::unique_ptr<AccessCheck> access_check;
-  std::mutex access_lock;  // the authority's lock: held for a check alone
+  // The authority's lock: held for a check or a scope lookup alone.
+  std::mutex access_lock;
   ThreadPool pool;
 
   std::vector<std::unique_ptr<Plugin>> plugins;  // in registration order

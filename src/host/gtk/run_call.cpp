@@ -5,10 +5,12 @@
 
 namespace tavlora::host::detail {
 
-std::optional<std::string> refusal_of(AppImpl& app, const Invoke& call, const CallOrigin& origin) {
+std::optional<std::string> refusal_of(AppImpl& app, Invoke& call, const CallOrigin& origin) {
   CallRoute route = route_call(call.command, call.window_label, call.webview_label, origin,
                                *app.access_check, app.access_lock);
   if (auto* refused = std::get_if<Refused>(&route)) return std::move(refused->text);
+  if (auto* to_plugin = std::get_if<ToPlugin>(&route))
+    call.admitted_by = std::move(to_plugin->admitted_by);
   return std::nullopt;
 }
 

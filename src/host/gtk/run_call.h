@@ -14,8 +14,9 @@ namespace tavlora::host::detail {
 struct AppImpl;
 
 // The refusal text when the page may not make the call, from its key (as
-// the page sent it), its web view and where it comes from.
-std::optional<std::string> refusal_of(AppImpl& app, const Invoke& call, const CallOrigin& origin);
+// the page sent it), its web view and where it comes from; otherwise the
+// rows that admitted a plugin command go with the call.
+std::optional<std::string> refusal_of(AppImpl& app, Invoke& call, const CallOrigin& origin);
 
 // Runs a call that passed the check: the command of the plugin its key
 // names, or the application's command handler.

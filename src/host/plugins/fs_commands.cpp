@@ -13,9 +13,17 @@
 
 namespace tavlora::host {
 
+// What one call may reach.
 struct FsCommands::Rules {
   AppFolders app_folders;
   std::shared_ptr<ChosenPaths> chosen;
+  CommandScopes<FsScope> scopes;
+
+  bool denied_by_scopes(const std::filesystem::path& resolved) const {
+    if (scopes.global && scopes.global->denies(resolved)) return true;
+    return std::any_of(scopes.command.begin(), scopes.command.end(),
+                       [&](const auto& scope) { return scope->denies(resolved); });
+  }
 };
 
 namespace {
@@ -36,7 +44,7 @@ std::string failure_text(std::string_view what, const std::string& path, std::st
 Result<ResolvedPath> reach(const Rules& rules, const std::string& path, PathUse use) {
   auto resolved = resolve_links(path);
   if (!resolved || rules.app_folders.contains(resolved->path) ||
-      !rules.chosen->allows(resolved->path, use))
+      rules.denied_by_scopes(resolved->path) || !rules.chosen->allows(resolved->path, use))
     return unexpected(forbidden_text(path));
   return resolved;
 }
@@ -236,13 +244,15 @@ const Command* find_command(std::string_view name) {
 
 FsCommands::FsCommands(AppFolders app_folders, std::shared_ptr<ChosenPaths> chosen,
                        std::size_t line_reader_limit)
-    : rules_(std::make_shared<const Rules>(Rules{std::move(app_folders), std::move(chosen)})),
+    : app_folders_(std::move(app_folders)),
+      chosen_(std::move(chosen)),
       lines_(std::make_shared<TextLineReaders>(line_reader_limit)) {}
 
 bool FsCommands::handles(std::string_view command) { return find_command(command) != nullptr; }
 
-Result<FsCommands::Work> FsCommands::prepare(const Invoke& call) {
-  return find_command(call.command)->prepare(rules_, lines_, call);
+Result<FsCommands::Work> FsCommands::prepare(const Invoke& call, CommandScopes<FsScope> scopes) {
+  const auto rules = std::make_shared<const Rules>(Rules{app_folders_, chosen_, std::move(scopes)});
+  return find_command(call.command)->prepare(rules, lines_, call);
 }
 
 void FsCommands::page_gone(std::string_view webview_label) { lines_->close_page(webview_label); }

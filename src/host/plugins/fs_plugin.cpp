@@ -24,7 +24,10 @@ class FsPlugin final : public Plugin {
 
   bool handle(App& app, std::string_view command, Invoke& call) override {
     if (!FsCommands::handles(command)) return false;
-    auto work = commands_->prepare(call);
+    // The scope values the access table gives the call, decoded once and
+    // kept by the authority.
+    auto scopes = app.scopes<FsScope>(name(), call.admitted_by, FsScope::decode);
+    auto work = commands_->prepare(call, std::move(scopes));
     if (!work) {
       call.resolver.reject(work.error());
       return true;

@@ -70,9 +70,4 @@ void TextLineReaders::close_page(std::string_view page) {
   std::erase_if(readers_, [&](const auto& entry) { return entry.second.page == page; });
 }
 
-std::size_t TextLineReaders::open_count() const {
-  std::lock_guard guard(lock_);
-  return readers_.size();
-}
-
 }  // namespace tavlora::host

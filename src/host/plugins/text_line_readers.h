@@ -36,7 +36,6 @@ class TextLineReaders {
   Result<std::optional<std::string>> next(std::uint64_t id, std::string_view page);
   // The page navigated or closed: its readers close.
   void close_page(std::string_view page);
-  std::size_t open_count() const;
 
  private:
   struct CloseFile {
@@ -48,7 +47,7 @@ class TextLineReaders {
   };
 
   const std::size_t limit_;
-  mutable std::mutex lock_;
+  std::mutex lock_;
   std::uint64_t next_id_ = 1;
   std::map<std::uint64_t, Reader> readers_;
 };
