@@ -3,6 +3,7 @@
 #include "host/gtk/app_impl.h"
 #include "host/gtk/main_thread.h"
 #include "host/gtk/window_impl.h"
+#include "support/caught_failure.h"
 
 namespace tavlora::host {
 
@@ -35,7 +36,13 @@ void App::emit(std::string_view event, std::string payload_json) {
     std::vector<EventHandler> handlers;
     for (auto& [id, entry] : impl->host_listeners)
       if (entry.first == event) handlers.push_back(entry.second);
-    for (auto& handler : handlers) handler(payload);
+    for (auto& handler : handlers) {
+      try {
+        handler(payload);
+      } catch (...) {
+        log_caught_failure("a listener of " + event);
+      }
+    }
   });
 }
 
