@@ -1,7 +1,6 @@
 #include "host/gtk/bridge_request.h"
 
 #include <cstdio>
-#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,12 +12,14 @@
 #include "host/bridge/bridge_wire.h"
 #include "host/bridge/invoke_key.h"
 #include "host/gtk/app_impl.h"
+#include "host/gtk/call_body.h"
 #include "host/gtk/main_thread.h"
 #include "host/gtk/request_answers.h"
 #include "host/gtk/response_stream.h"
 #include "host/gtk/run_call.h"
 #include "host/gtk/scheme_response.h"
 #include "host/gtk/window_impl.h"
+#include "support/caught_failure.h"
 
 namespace tavlora::host::detail {
 namespace {
@@ -34,18 +35,6 @@ std::optional<std::string_view> header(SoupMessageHeaders* headers, const char* 
   return std::string_view(value);
 }
 
-// Reads until the end, or until `body` holds more than `limit` bytes; true
-// at the end. A read error ends the body where it stands.
-bool read_into(GInputStream* stream, std::string& body, std::size_t limit) {
-  char chunk[16 * 1024];
-  while (body.size() <= limit) {
-    const gssize read = g_input_stream_read(stream, chunk, sizeof chunk, nullptr, nullptr);
-    if (read <= 0) return true;
-    body.append(chunk, static_cast<std::size_t>(read));
-  }
-  return false;
-}
-
 // The calls of a request that passed the check, and their arguments as
 // they are read.
 struct AdmittedCalls {
@@ -58,22 +47,36 @@ struct AdmittedCalls {
   bool bytes = false;       // the body is one call's raw bytes
   gtk::GObjectPtr<GInputStream> body_stream;  // the engine's: let go on the main thread
   std::string body;
+  std::optional<std::string> unread;  // why the body could not be had whole
   std::vector<Result<InvokePayload>> payloads;
 
   // Reads what of the body is there at once; true when that is all of it.
   bool read_small_body(WebKitURISchemeRequest* request, SoupMessageHeaders* headers) {
     body_stream = gtk::adopt(webkit_uri_scheme_request_get_http_body(request));
     bytes = header(headers, "Content-Type") == "application/octet-stream";
-    return !body_stream || read_into(body_stream.get(), body, inline_body_limit);
+    return !body_stream || read_body_up_to(inline_body_limit);
   }
+  // The rest, up to the bridge's bound: a body beyond it is not read on.
   void read_rest() {
-    read_into(body_stream.get(), body, std::numeric_limits<std::size_t>::max());
+    if (!read_body_up_to(max_call_body)) unread = call_body_too_large_text();
   }
   void parse() {
     std::vector<std::size_t> indexes;
     for (const auto& entry : entries) indexes.push_back(entry.index);
-    payloads = call_payloads(body, bytes, carried, indexes);
+    try {
+      if (!unread) payloads = call_payloads(body, bytes, carried, indexes);
+    } catch (...) {
+      unread = call_body_unreadable_text(caught_failure_text());
+    }
+    if (unread) payloads.assign(entries.size(), unexpected(*unread));
     body = {};
+  }
+  // True at the end of the body, or at a failure that ends the reading.
+  bool read_body_up_to(std::size_t stop_after) {
+    auto read = read_call_body(body_stream.get(), body, stop_after);
+    if (read) return *read;
+    unread = std::move(read).error();
+    return true;
   }
   // Each call with its own arguments, or the reason it has none. Main thread.
   void run(AppImpl& app) {
