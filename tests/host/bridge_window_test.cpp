@@ -37,6 +37,8 @@ bool handle(App& app, Invoke& call, json& report, std::string& stderr_before, He
       app.run_on_main_thread([] { throw std::runtime_error("the queued work broke"); });
       app.run_on_main_thread([resolver] { resolver->resolve(json()); });
     });
+  } else if (name == "drop") {
+    Resolver unanswered = std::move(call.resolver);
   } else if (name == "press_menu_key") {
     // Menu keys act in a window that is shown.
     GtkWindow* window = app.window("main")->impl().window.get();
@@ -143,6 +145,18 @@ TEST(BridgeWindow, PageCallsReachTheHostAndBack) {
       {"bridge_is_fixed", "true"},
       {"early_event", "[1]"},
       {"reloaded", "true"},
+      {"status_lone", R"x([["rejected", "the host did not answer the call (status 500)"]])x"},
+      {"status_batch", R"x([["resolved", "alone"],
+                          ["rejected", "the host did not answer the call (status 500)"],
+                          ["rejected", "the host did not answer the call (status 500)"]])x"},
+      {"cut_lone", R"([["rejected", "the host's answer ended before this call's answer"]])"},
+      {"cut_batch", R"([["resolved", "alone"], ["resolved", 1],
+                       ["rejected", "the host's answer ended before this call's answer"]])"},
+      {"broken_batch", R"([["resolved", "alone"], ["resolved", 1],
+                          ["rejected", "the host's answer failed: gone"]])"},
+      {"unanswered_lone", R"([["rejected", "the host dropped the call unanswered"]])"},
+      {"unanswered_batch", R"([["resolved", "alone"], ["rejected", "the host dropped the call unanswered"],
+                              ["resolved", 1]])"},
       {"over_bound",
        R"x(["rejected", "the call's arguments are larger than the bridge takes (256 MiB)"])x"},
       {"after_over_bound", R"(["resolved", "next"])"},

@@ -11,8 +11,9 @@ namespace {
 // Calls travel as POSTs to the app's own scheme, so the engine, not the page,
 // states the calling frame's origin. Calls made in the same turn go as one
 // request, and each answer comes back on it as soon as it is ready, as a
-// line of its own (bridge_wire.h); a request with any other status was
-// dropped.
+// line of its own (bridge_wire.h). Every call is settled: one that gets no
+// answer (another status, a failed or cut response) is rejected with why,
+// but for the calls of a request the host dropped, which it never answers.
 // Values are written into the @NAME@ marks, which no word of the script
 // can be mistaken for.
 constexpr std::string_view script_body = R"JS(
@@ -21,12 +22,13 @@ constexpr std::string_view script_body = R"JS(
     const space = line.indexOf(" ");
     const call = calls[+line.slice(0, space)];
     const value = JSON.parse(line.slice(space + 3));
+    call.settled = true;
     if (line[space + 1] === "0") call.resolve(value);
     else call.reject(value);
   };
   // A lone call's answer is the whole response: the engine gathers it.
   const readAnswer = (answer, calls) =>
-    answer.text().then((text) => text && settle(calls, text.slice(0, -1)));
+    answer.text().then((text) => text.endsWith("\n") && settle(calls, text.slice(0, -1)));
   // The answers of many calls come one by one, each as soon as it is ready.
   const readAnswers = async (body, calls) => {
     const reader = body.getReader();
@@ -46,14 +48,22 @@ constexpr std::string_view script_body = R"JS(
       if (start < text.length) pieces.push(text.slice(start));
     }
   };
+  // Why the calls of a request that are still open when it ends got no
+  // answer. A request the host dropped, as it does one with a wrong key,
+  // is never answered.
+  const unanswered = (answer) => answer.status === @ANSWERS@
+    ? "the host's answer ended before this call's answer"
+    : "the host did not answer the call (status " + answer.status + ")";
   const send = (calls, type, body) =>
     fetch(@CALLS@ + calls.map((call) => encodeURIComponent(call.cmd)).join(","), {
       method: "POST", headers: { [@HEADER@]: @KEY@, "Content-Type": type }, body,
-    }).then((answer) => {
-      if (answer.status !== @ANSWERS@) return undefined;
-      return calls.length === 1 ? readAnswer(answer, calls) : readAnswers(answer.body, calls);
-    })
-      .catch((error) => calls.forEach((call) => call.reject(error)));
+    }).then(async (answer) => {
+      if (answer.status === @DROPPED@) return null;
+      if (answer.status === @ANSWERS@)
+        await (calls.length === 1 ? readAnswer(answer, calls) : readAnswers(answer.body, calls));
+      return unanswered(answer);
+    }).catch((error) => "the host's answer failed: " + error)
+      .then((why) => why && calls.forEach((call) => call.settled || call.reject(why)));
   // The first call of a turn leaves at once; the others of that turn follow
   // as one request.
   let queue = null;
@@ -154,7 +164,8 @@ std::string bridge_script(std::string_view invoke_key) {
          fill_marks(script_body, {{"CALLS", js_string(calls)},
                                   {"HEADER", js_string(invoke_key_header)},
                                   {"KEY", js_string(invoke_key)},
-                                  {"ANSWERS", std::to_string(bridge_status_answers)}}) +
+                                  {"ANSWERS", std::to_string(bridge_status_answers)},
+                                  {"DROPPED", std::to_string(bridge_status_dropped)}}) +
          "})();";
 }
 

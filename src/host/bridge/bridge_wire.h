@@ -5,7 +5,8 @@
 //         made with raw bytes (always alone), those bytes
 // The answers stream back, each as soon as its call has one, as a line:
 //   "<index> <0 value | 1 error> <JSON>\n"
-// A call that is never answered gets no line.
+// A call whose answer the host lets go unanswered gets dropped_call_text as
+// its error.
 #pragma once
 
 #include <cstddef>
@@ -30,6 +31,8 @@ std::vector<std::string> decode_call_keys(std::string_view encoded_keys);
 std::vector<Result<InvokePayload>> call_payloads(std::string_view body, bool bytes,
                                                  std::size_t calls,
                                                  std::span<const std::size_t> indexes);
+
+inline constexpr std::string_view dropped_call_text = "the host dropped the call unanswered";
 
 // What comes before the JSON on the line that answers call `index`.
 std::string answer_line_head(std::size_t index, bool ok);

@@ -14,7 +14,8 @@ class AnswerSlot {
   AnswerSlot(const AnswerSlot&) = delete;
   AnswerSlot& operator=(const AnswerSlot&) = delete;
   ~AnswerSlot() {
-    if (answers_) gtk::run_on_main([answers = std::move(answers_)] { answers->drop(); });
+    if (answers_)
+      gtk::run_on_main([answers = std::move(answers_), index = index_] { answers->drop(index); });
   }
 
   void give(bool ok, std::string json) {
@@ -35,6 +36,10 @@ void RequestAnswers::add(std::size_t index, bool ok, std::string json) {
   stream_.append(std::move(json));
   stream_.append("\n");
   settle_one();
+}
+
+void RequestAnswers::drop(std::size_t index) {
+  add(index, false, nlohmann::json(dropped_call_text).dump());
 }
 
 Resolver resolver_for(std::shared_ptr<RequestAnswers> answers, std::size_t index) {

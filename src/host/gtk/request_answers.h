@@ -18,8 +18,8 @@ class RequestAnswers {
       : stream_(std::move(stream)), unsettled_(calls) {}
 
   void add(std::size_t index, bool ok, std::string json);
-  // A call whose resolver went without an answer: the page never gets one.
-  void drop() { settle_one(); }
+  // A call whose resolver went without an answer: the page is told so.
+  void drop(std::size_t index);
 
  private:
   void settle_one() {
