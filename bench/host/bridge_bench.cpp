@@ -77,7 +77,7 @@ bool handle(Sequential& sequential, const std::string& blob, tavlora::host::App&
                 "request (page-timed means)\n",
                 p50, figure("ping_mean_ms") / figure("bare_mean_ms"));
     // A call that answers later would cost a request of its own to fetch
-    // its answer; the calls of a round take the round's own two.
+    // its answer; the calls of a round take the round's own.
     std::printf("goal | calls that answer later, 1,000 in flight: requests beyond the answered-at-"
                 "once round | %.1f | 0 | %.2f× the rate of calls answered at once\n",
                 figure("later_requests_per_round") - figure("requests_per_round"),

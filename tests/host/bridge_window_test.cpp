@@ -11,6 +11,7 @@
 
 #include "frontend_assets.h"
 #include "host/app_builder.h"
+#include "host/bridge/bridge_wire.h"
 #include "host/command_args.h"
 #include "host/gtk/window_impl.h"
 #include "lib/app_context.h"
@@ -37,6 +38,9 @@ bool handle(App& app, Invoke& call, json& report, std::string& stderr_before, He
       app.run_on_main_thread([] { throw std::runtime_error("the queued work broke"); });
       app.run_on_main_thread([resolver] { resolver->resolve(json()); });
     });
+  } else if (name == "sized") {
+    const auto size = std::get<json>(call.payload)["size"].get<std::size_t>();
+    call.resolver.resolve("\"" + std::string(size, 'q') + "\"");
   } else if (name == "drop") {
     Resolver unanswered = std::move(call.resolver);
   } else if (name == "press_menu_key") {
@@ -165,6 +169,23 @@ TEST(BridgeWindow, PageCallsReachTheHostAndBack) {
       {"heard_after_throws", R"(["resolved", {"menu": ["test.key"], "booms": 1}])"},
   };
   for (const auto& c : cases) EXPECT_EQ(report[c.what], json::parse(c.expected)) << c.what;
+  // A big turn, within the bounds of what one request and one response
+  // carry (one line of an answer takes a few bytes besides its JSON).
+  const json& big = report["big_turn"];
+  EXPECT_EQ(big["right"], true) << big.dump();
+  std::size_t calls = 0;
+  for (const json& request : big["requests"]) {
+    const auto carried = request["calls"].get<std::size_t>();
+    calls += carried;
+    EXPECT_LE(carried, max_calls_per_request) << request.dump();
+    if (carried > 1) {
+      EXPECT_LE(request["body"].get<std::size_t>(), max_batch_body) << request.dump();
+    }
+    EXPECT_LE(request["answered"].get<std::size_t>(),
+              max_batched_answers + carried * (min_held_answer + 16)) << request.dump();
+  }
+  EXPECT_EQ(calls, 250u);
+  EXPECT_GE(big["apart"].get<int>(), 1);
   // One line for the dropped call, and it does not give the key away.
   EXPECT_NE(log.find("wrong invoke key"), std::string::npos) << log;
   // What threw outside a call is told of, once each.

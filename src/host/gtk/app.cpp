@@ -94,6 +94,7 @@ void AppImpl::forget_window(const std::string& label) {
 
 void AppImpl::forget_page(const std::string& label) {
   page_listeners.erase(label);
+  held_answers.forget(label);
   App app = handle();
   for (auto& plugin : plugins) plugin->on_page_gone(app, label);
 }

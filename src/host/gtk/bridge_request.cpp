@@ -132,6 +132,30 @@ void drop(WebKitURISchemeRequest* request, const std::string& allow_origin) {
   finish_request(request, bridge_status_dropped, {}, "text/plain", allow_origin);
 }
 
+// Holds a large answer for the page now in web view `label`, while it and
+// the app are there.
+RequestAnswers::HoldApart hold_for(const AppImpl& app, std::string label) {
+  return [app = app.self, page = app.held_answers.page_in(label),
+          label = std::move(label)](HeldAnswer answer) -> std::optional<std::string> {
+    auto running = app.lock();
+    if (!running) return std::nullopt;
+    return running->held_answers.hold(label, page, std::move(answer));
+  };
+}
+
+// A held answer, as the whole response to the page's fetch of its ticket.
+void answer_held(AppImpl& app, WebKitURISchemeRequest* request, std::string_view ticket,
+                 const std::string& allow_origin) {
+  auto held = app.held_answers.take(
+      ticket, webview_label_of(webkit_uri_scheme_request_get_web_view(request)));
+  if (!held) held = HeldAnswer{false, nlohmann::json(held_answer_gone_text).dump()};
+  gtk::ResponseStream body;
+  const std::size_t length = append_answer_line(body, 0, held->ok, std::move(held->json));
+  body.finish();
+  respond(request, bridge_status_answers, body.get(), static_cast<gint64>(length),
+          "application/octet-stream", allow_origin);
+}
+
 }  // namespace
 
 void answer_bridge_request(AppImpl& app, WebKitURISchemeRequest* request,
@@ -148,15 +172,21 @@ void answer_bridge_request(AppImpl& app, WebKitURISchemeRequest* request,
     std::fputs("tavlora: dropped a bridge call that carried a wrong invoke key\n", stderr);
     return drop(request, allow_origin);
   }
+  if (target.starts_with(bridge_answer))
+    return answer_held(app, request, target.substr(bridge_answer.size()), allow_origin);
   if (!target.starts_with(bridge_call)) return drop(request, allow_origin);
 
   std::vector<std::string> keys = decode_call_keys(target.substr(bridge_call.size()));
+  const std::string label = webview_label_of(webkit_uri_scheme_request_get_web_view(request));
   gtk::ResponseStream stream;
   GInputStream* answer_body = stream.get();  // the answers own it
-  auto answers = std::make_shared<RequestAnswers>(std::move(stream), keys.size());
-  AdmittedCalls admitted = check_calls(
-      app, std::move(keys), webview_label_of(webkit_uri_scheme_request_get_web_view(request)),
-      origin_of_request(origin_header, header(headers, "Referer")), answers);
+  // A lone call's answer is its whole response: it is never held apart.
+  auto answers = std::make_shared<RequestAnswers>(
+      std::move(stream), keys.size(),
+      keys.size() > 1 ? hold_for(app, label) : RequestAnswers::HoldApart());
+  AdmittedCalls admitted =
+      check_calls(app, std::move(keys), label,
+                  origin_of_request(origin_header, header(headers, "Referer")), answers);
   const bool body_read = admitted.entries.empty() || admitted.read_small_body(request, headers);
   if (body_read && !admitted.entries.empty()) {
     admitted.parse();
