@@ -2,7 +2,10 @@
 // run: the sequential round trip of a trivial command (timed where calls
 // arrive in the host, and in the page beside a bare request of the app's
 // scheme), 1,000 calls in flight answered at once and later, and a 4 MiB
-// result from host to page beside the page's own fetch of the same text.
+// result from host to page beside the page's own fetch of the same text; and
+// a turn's big batch (10,000 small calls, median of 5; 60 answers of 4 MiB)
+// beside the same calls made apart, with the page's worst frame gap during
+// each.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -74,11 +77,31 @@ bool handle(Sequential& sequential, const std::string& blob, tavlora::host::App&
                 "request (page-timed means)\n",
                 p50, figure("ping_mean_ms") / figure("bare_mean_ms"));
     // A call that answers later would cost a request of its own to fetch
-    // its answer; the calls of a round take the round's own two.
+    // its answer; the calls of a round take the round's own.
     std::printf("goal | calls that answer later, 1,000 in flight: requests beyond the answered-at-"
                 "once round | %.1f | 0 | %.2f× the rate of calls answered at once\n",
                 figure("later_requests_per_round") - figure("requests_per_round"),
                 figure("later_calls_per_second") / figure("calls_per_second"));
+    // A turn's big batch beside the same calls made apart; the frame gaps
+    // are the longest the page's main thread went without drawing.
+    struct Shape {
+      const char* what;
+      const char* apart;
+      const char* name;
+    };
+    for (const Shape shape : {Shape{"10,000 small calls in one turn", "in turns of 100", "small"},
+                              Shape{"60 answers of 4 MiB in one turn", "as 60 separate calls",
+                                    "large"}}) {
+      const std::string name = shape.name;
+      const double turn = figure((name + "_turn_ms").c_str());
+      const double apart = figure((name + "_apart_ms").c_str());
+      std::printf("bridge %s: %.0f ms, worst frame gap %.0f ms; %s: %.0f ms, worst frame gap "
+                  "%.0f ms\n",
+                  shape.what, turn, figure((name + "_turn_gap_ms").c_str()), shape.apart, apart,
+                  figure((name + "_apart_gap_ms").c_str()));
+      std::printf("goal | %s | %.0f ms (%s %.0f ms) | ≤ 1.2× | %.2f× the calls made apart\n",
+                  shape.what, turn, shape.apart, apart, turn / apart);
+    }
     std::fflush(stdout);
     app.exit();
   } else {

@@ -1,6 +1,7 @@
 #include "lib/dispatch_command.h"
 
 #include "host/command_args.h"
+#include "host/guarded_call.h"
 #include "api/api_request.h"
 
 namespace tavlora {
@@ -45,7 +46,9 @@ bool dispatch_command(const CommandServices& services, host::Invoke& call) {
     // The one hop off the main thread: the call runs on this worker up to its
     // first wait, and nothing waits for it here.
     auto task = std::make_shared<host::Invoke>(std::move(call));
-    services.runtime.post([services, task] { request(services, *task); });
+    services.runtime.post([services, task] {
+      host::answer_guarded(task->command, task->resolver, [&] { request(services, *task); });
+    });
     return true;
   }
   return false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "support/caught_failure.h"
 #include "support/thread_name.h"
 
 namespace tavlora {
@@ -85,7 +86,13 @@ void ThreadPool::run(Sleeper& me) {
       work = std::move(queue_.front());
       queue_.pop_front();
     }
-    work();
+    // Work that fails is told of and goes no further: the worker and the
+    // rest of the queue carry on.
+    try {
+      work();
+    } catch (...) {
+      log_caught_failure("a worker's task");
+    }
   }
 }
 

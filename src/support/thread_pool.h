@@ -25,7 +25,8 @@ class ThreadPool final : public Executor {
   ThreadPool(const ThreadPool&) = delete;
   ThreadPool& operator=(const ThreadPool&) = delete;
 
-  // Once stopped, work is dropped unrun.
+  // Once stopped, work is dropped unrun. Work that throws is logged to
+  // standard error and the pool goes on.
   void post(std::function<void()> work) override;
   // Queued without a wake-up: a worker takes it when it next looks for work,
   // with the next posted work at the latest, or when the pool ends.

@@ -1,14 +1,19 @@
 // The bridge in a real window: a page drives calls through it and the host
-// checks what the page saw. Needs a display (the test runs under Xvfb).
+// checks what the page saw; commands and listeners that throw are answered
+// or logged while the program goes on. Needs a display (Xvfb); it presses
+// a menu key through GTK, so it sees GTK's headers.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <stdexcept>
 #include <thread>
 
 #include "frontend_assets.h"
 #include "host/app_builder.h"
+#include "host/bridge/bridge_wire.h"
 #include "host/command_args.h"
+#include "host/gtk/window_impl.h"
 #include "lib/app_context.h"
 
 namespace tavlora::host {
@@ -16,9 +21,37 @@ namespace {
 
 using nlohmann::json;
 
-bool handle(App& app, Invoke& call, json& report, std::string& stderr_before) {
+// What the test's listeners heard: each event has one that throws before it.
+struct Heard {
+  std::vector<std::string> menu_ids;
+  int booms = 0;
+};
+
+bool handle(App& app, Invoke& call, json& report, std::string& stderr_before, Heard& heard) {
   const std::string& name = call.command;
-  if (name == "echo") {
+  if (name == "throw") {
+    throw std::runtime_error("the handler broke");
+  } else if (name == "throw_on_main") {
+    // Queued from a worker: the throwing work, then the answer after it.
+    auto resolver = std::make_shared<Resolver>(std::move(call.resolver));
+    app.executor().post([app, resolver]() mutable {
+      app.run_on_main_thread([] { throw std::runtime_error("the queued work broke"); });
+      app.run_on_main_thread([resolver] { resolver->resolve(json()); });
+    });
+  } else if (name == "sized") {
+    const auto size = std::get<json>(call.payload)["size"].get<std::size_t>();
+    call.resolver.resolve("\"" + std::string(size, 'q') + "\"");
+  } else if (name == "drop") {
+    Resolver unanswered = std::move(call.resolver);
+  } else if (name == "press_menu_key") {
+    // Menu keys act in a window that is shown.
+    GtkWindow* window = app.window("main")->impl().window.get();
+    gtk_widget_show(GTK_WIDGET(window));
+    gtk_accel_groups_activate(G_OBJECT(window), GDK_KEY_n, GDK_CONTROL_MASK);
+    call.resolver.resolve(json());
+  } else if (name == "heard") {
+    call.resolver.resolve(json{{"menu", heard.menu_ids}, {"booms", heard.booms}});
+  } else if (name == "echo") {
     const auto* args = std::get_if<json>(&call.payload);
     call.resolver.resolve(args && args->contains("value") ? (*args)["value"] : json());
   } else if (name == "fail") {
@@ -69,8 +102,21 @@ TEST(BridgeWindow, PageCallsReachTheHostAndBack) {
   json report;
   std::string log;
   ::testing::internal::CaptureStderr();
+  Heard heard;
   AppBuilder builder;
-  builder.invoke_handler([&](App& app, Invoke& call) { return handle(app, call, report, log); });
+  builder.invoke_handler([&](App& app, Invoke& call) { return handle(app, call, report, log, heard); })
+      .menu([](App&) -> Result<Menu> {
+        auto item = make_menu_item("test.key", "Key", true, "CmdOrCtrl+N");
+        if (!item) return unexpected(item.error());
+        return Menu{{Submenu{"Test", true, {*item}}}};
+      })
+      .on_menu_event([](App&, std::string_view) { throw std::runtime_error("the menu listener broke"); })
+      .on_menu_event([&](App&, std::string_view id) { heard.menu_ids.emplace_back(id); })
+      .setup([&](App& app) -> Result<void> {
+        app.listen("boom", [](std::string_view) { throw std::runtime_error("the listener broke"); });
+        app.listen("boom", [&](std::string_view) { ++heard.booms; });
+        return {};
+      });
   auto built = builder.build(create_app_context(embedded::frontend_assets()));
   ASSERT_TRUE(built.has_value()) << built.error();
   ASSERT_TRUE(built->run({}).has_value());
@@ -103,10 +149,50 @@ TEST(BridgeWindow, PageCallsReachTheHostAndBack) {
       {"bridge_is_fixed", "true"},
       {"early_event", "[1]"},
       {"reloaded", "true"},
+      {"status_lone", R"x([["rejected", "the host did not answer the call (status 500)"]])x"},
+      {"status_batch", R"x([["resolved", "alone"],
+                          ["rejected", "the host did not answer the call (status 500)"],
+                          ["rejected", "the host did not answer the call (status 500)"]])x"},
+      {"cut_lone", R"([["rejected", "the host's answer ended before this call's answer"]])"},
+      {"cut_batch", R"([["resolved", "alone"], ["resolved", 1],
+                       ["rejected", "the host's answer ended before this call's answer"]])"},
+      {"broken_batch", R"([["resolved", "alone"], ["resolved", 1],
+                          ["rejected", "the host's answer failed: gone"]])"},
+      {"unanswered_lone", R"([["rejected", "the host dropped the call unanswered"]])"},
+      {"unanswered_batch", R"([["resolved", "alone"], ["rejected", "the host dropped the call unanswered"],
+                              ["resolved", 1]])"},
+      {"over_bound",
+       R"x(["rejected", "the call's arguments are larger than the bridge takes (256 MiB)"])x"},
+      {"after_over_bound", R"(["resolved", "next"])"},
+      {"throwing_command", R"(["rejected", "command throw failed: the handler broke"])"},
+      {"after_throws", R"(["resolved", "still here"])"},
+      {"heard_after_throws", R"(["resolved", {"menu": ["test.key"], "booms": 1}])"},
   };
   for (const auto& c : cases) EXPECT_EQ(report[c.what], json::parse(c.expected)) << c.what;
+  // A big turn, within the bounds of what one request and one response
+  // carry (one line of an answer takes a few bytes besides its JSON).
+  const json& big = report["big_turn"];
+  EXPECT_EQ(big["right"], true) << big.dump();
+  std::size_t calls = 0;
+  for (const json& request : big["requests"]) {
+    const auto carried = request["calls"].get<std::size_t>();
+    calls += carried;
+    EXPECT_LE(carried, max_calls_per_request) << request.dump();
+    if (carried > 1) {
+      EXPECT_LE(request["body"].get<std::size_t>(), max_batch_body) << request.dump();
+    }
+    EXPECT_LE(request["answered"].get<std::size_t>(),
+              max_batched_answers + carried * (min_held_answer + 16)) << request.dump();
+  }
+  EXPECT_EQ(calls, 250u);
+  EXPECT_GE(big["apart"].get<int>(), 1);
   // One line for the dropped call, and it does not give the key away.
   EXPECT_NE(log.find("wrong invoke key"), std::string::npos) << log;
+  // What threw outside a call is told of, once each.
+  for (const char* line : {"tavlora: a menu listener failed: the menu listener broke\n",
+                           "tavlora: a listener of boom failed: the listener broke\n",
+                           "tavlora: work queued to the main loop failed: the queued work broke\n"})
+    EXPECT_NE(log.find(line), std::string::npos) << log;
 }
 
 }  // namespace

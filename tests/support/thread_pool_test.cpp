@@ -1,12 +1,14 @@
 // The worker pool: every posted work runs, however posts and idle workers
 // interleave; deferred work runs with later work or at the end; stopping at
-// shutdown finishes the work in hand, drops the rest and joins the workers.
+// shutdown finishes the work in hand, drops the rest and joins the workers;
+// work that throws is logged and the pool goes on.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <future>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -99,6 +101,22 @@ TEST(ThreadPool, DeferredWorkRunsWithLaterWorkOrAtTheEnd) {
     pool.defer([&] { note(3); });
   }
   EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+}
+
+// Work that throws ends neither its worker nor the program: it is logged,
+// and the work after it runs on the same worker.
+TEST(ThreadPool, WorkThatThrowsIsLoggedAndTheWorkerGoesOn) {
+  ThreadPool pool(1);
+  std::promise<void> after;
+  ::testing::internal::CaptureStderr();
+  pool.post([] { throw std::runtime_error("the disk is gone"); });
+  pool.post([] { throw 7; });
+  pool.post([&] { after.set_value(); });
+  EXPECT_EQ(after.get_future().wait_for(std::chrono::seconds(30)), std::future_status::ready);
+  pool.stop();
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "tavlora: a worker's task failed: the disk is gone\n"
+            "tavlora: a worker's task failed: an exception of an unknown kind\n");
 }
 
 }  // namespace

@@ -3,30 +3,48 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "host/bridge/bridge_wire.h"
 #include "host/bridge/call_origin.h"
 
 namespace tavlora::host {
 namespace {
 
 // Calls travel as POSTs to the app's own scheme, so the engine, not the page,
-// states the calling frame's origin. Calls made in the same turn go as one
-// request, and each answer comes back on it as soon as it is ready, as a
-// line of its own (bridge_wire.h); a request with any other status was
-// dropped.
+// states the calling frame's origin. Calls made in the same turn go
+// together, in requests of bounded size, and each answer comes back on its
+// request as soon as it is ready, as a line of its own, or as the ticket of
+// a large one held apart (bridge_wire.h). Every call is settled: one that
+// gets no answer (another status, a failed or cut response) is rejected
+// with why, but for the calls of a request the host dropped, which it never
+// answers.
 // Values are written into the @NAME@ marks, which no word of the script
 // can be mistaken for.
 constexpr std::string_view script_body = R"JS(
-  // Each answer is a line: "<index> <0 value | 1 error> <JSON>".
+  // Answers held apart are fetched a few at a time, each after the one
+  // before it in its lane: each is large, and the page takes each in
+  // between frames, not a crowd of them at once.
+  const held = Array.from({ length: @HELD_IN_FLIGHT@ }, () => Promise.resolve());
+  // Each answer is a line: "<index> <0 value | 1 error> <JSON>", or
+  // "<index> 2 <ticket>" for one that waits to be fetched apart.
   const settle = (calls, line) => {
     const space = line.indexOf(" ");
     const call = calls[+line.slice(0, space)];
-    const value = JSON.parse(line.slice(space + 3));
+    const rest = line.slice(space + 3);
+    if (line[space + 1] === "2") {
+      call.settled = true;
+      const apart = [{ resolve: call.resolve, reject: call.reject }];
+      const lane = held.shift();
+      held.push(lane.then(() => post(@ANSWER@ + rest, apart, "text/plain", "")));
+      return;
+    }
+    const value = JSON.parse(rest);
+    call.settled = true;
     if (line[space + 1] === "0") call.resolve(value);
     else call.reject(value);
   };
   // A lone call's answer is the whole response: the engine gathers it.
   const readAnswer = (answer, calls) =>
-    answer.text().then((text) => text && settle(calls, text.slice(0, -1)));
+    answer.text().then((text) => text.endsWith("\n") && settle(calls, text.slice(0, -1)));
   // The answers of many calls come one by one, each as soon as it is ready.
   const readAnswers = async (body, calls) => {
     const reader = body.getReader();
@@ -46,21 +64,33 @@ constexpr std::string_view script_body = R"JS(
       if (start < text.length) pieces.push(text.slice(start));
     }
   };
+  // Why the calls of a request that are still open when it ends got no
+  // answer. A request the host dropped, as it does one with a wrong key,
+  // is never answered.
+  const unanswered = (answer) => answer.status === @ANSWERS@
+    ? "the host's answer ended before this call's answer"
+    : "the host did not answer the call (status " + answer.status + ")";
+  const post = (url, calls, type, body) =>
+    fetch(url, { method: "POST", headers: { [@HEADER@]: @KEY@, "Content-Type": type }, body })
+      .then(async (answer) => {
+        if (answer.status === @DROPPED@) return null;
+        if (answer.status === @ANSWERS@)
+          await (calls.length === 1 ? readAnswer(answer, calls) : readAnswers(answer.body, calls));
+        return unanswered(answer);
+      }).catch((error) => "the host's answer failed: " + error)
+      .then((why) => why && calls.forEach((call) => call.settled || call.reject(why)));
   const send = (calls, type, body) =>
-    fetch(@CALLS@ + calls.map((call) => encodeURIComponent(call.cmd)).join(","), {
-      method: "POST", headers: { [@HEADER@]: @KEY@, "Content-Type": type }, body,
-    }).then((answer) => {
-      if (answer.status !== @ANSWERS@) return undefined;
-      return calls.length === 1 ? readAnswer(answer, calls) : readAnswers(answer.body, calls);
-    })
-      .catch((error) => calls.forEach((call) => call.reject(error)));
+    post(@CALLS@ + calls.map((call) => encodeURIComponent(call.cmd)).join(","), calls, type, body);
   // The first call of a turn leaves at once; the others of that turn follow
-  // as one request.
-  let queue = null;
-  const flush = () => {
-    const batch = queue;
-    queue = null;
+  // in requests of at most @BATCH_CALLS@ calls and, unless one call alone
+  // has more, @BATCH_BODY@ bytes of arguments (counted in UTF-16 units,
+  // which bounds them near enough): no response grows long.
+  let batch = null;  // the turn's calls not sent yet; null outside a turn
+  let batchBody = 0;
+  const sendBatch = () => {
     if (batch.length > 0) send(batch, "application/json", batch.map((call) => call.body).join("\n"));
+    batch = [];
+    batchBody = 0;
   };
   const invoke = (cmd, args = {}) => new Promise((resolve, reject) => {
     const call = { cmd, resolve, reject };
@@ -68,10 +98,18 @@ constexpr std::string_view script_body = R"JS(
       return send([call], "application/octet-stream", args);
     }
     call.body = JSON.stringify(args) ?? "null";
-    if (queue) return queue.push(call);
-    queue = [];
-    queueMicrotask(flush);
-    send([call], "application/json", call.body);
+    if (!batch) {
+      batch = [];
+      queueMicrotask(() => {
+        sendBatch();
+        batch = null;
+      });
+      return send([call], "application/json", call.body);
+    }
+    const full = batch.length === @BATCH_CALLS@ || batchBody + call.body.length > @BATCH_BODY@;
+    if (full) sendBatch();
+    batch.push(call);
+    batchBody += call.body.length + 1;
   });
   // An event can arrive before the answer to the listen that asked for it;
   // it waits under its listener's id until that answer comes.
@@ -148,13 +186,17 @@ std::string fill_marks(std::string_view script, std::initializer_list<Mark> mark
 }  // namespace
 
 std::string bridge_script(std::string_view invoke_key) {
-  const std::string calls =
-      std::string(app_origin) + std::string(bridge_path) + std::string(bridge_call);
+  const std::string requests = std::string(app_origin) + std::string(bridge_path);
   return "(() => {" +
-         fill_marks(script_body, {{"CALLS", js_string(calls)},
-                                  {"HEADER", js_string(invoke_key_header)},
-                                  {"KEY", js_string(invoke_key)},
-                                  {"ANSWERS", std::to_string(bridge_status_answers)}}) +
+         fill_marks(script_body,
+                    {{"CALLS", js_string(requests + std::string(bridge_call))},
+                     {"ANSWER", js_string(requests + std::string(bridge_answer))},
+                     {"HEADER", js_string(invoke_key_header)},
+                     {"KEY", js_string(invoke_key)},
+                     {"ANSWERS", std::to_string(bridge_status_answers)},
+                     {"DROPPED", std::to_string(bridge_status_dropped)},
+                     {"BATCH_CALLS", std::to_string(max_calls_per_request)},
+                     {"BATCH_BODY", std::to_string(max_batch_body)}, {"HELD_IN_FLIGHT", std::to_string(held_answers_in_flight)}}) +
          "})();";
 }
 

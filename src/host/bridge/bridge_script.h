@@ -8,9 +8,11 @@
 namespace tavlora::host {
 
 // Bridge requests under the app's origin: bridge_path, then "call/" and the
-// keys of the calls (bridge_wire.h).
+// keys of the calls, or "answer/" and the ticket of an answer held apart
+// (bridge_wire.h).
 inline constexpr std::string_view bridge_path = "/__ipc/";
 inline constexpr std::string_view bridge_call = "call/";
+inline constexpr std::string_view bridge_answer = "answer/";
 // Header that carries the invoke key.
 inline constexpr std::string_view invoke_key_header = "Tavlora-Invoke-Key";
 // Answer statuses: the answers follow, or the request is dropped and none

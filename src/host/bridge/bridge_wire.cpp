@@ -68,6 +68,10 @@ std::string answer_line_head(std::size_t index, bool ok) {
   return std::to_string(index) + (ok ? " 0 " : " 1 ");
 }
 
+std::string held_answer_line(std::size_t index, std::string_view ticket) {
+  return std::to_string(index) + " 2 " + std::string(ticket) + "\n";
+}
+
 void keep_on_one_line(std::string& json) {
   for (auto at = json.find('\n'); at != std::string::npos; at = json.find('\n', at + 1))
     json[at] = ' ';

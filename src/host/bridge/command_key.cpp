@@ -12,4 +12,8 @@ std::optional<PluginCommand> parse_plugin_command(std::string_view key) {
   return PluginCommand{rest.substr(0, bar), command.substr(0, command.find('|'))};
 }
 
+std::string plugin_command_key(std::string_view plugin, std::string_view command) {
+  return "plugin:" + std::string(plugin) + "|" + std::string(command);
+}
+
 }  // namespace tavlora::host

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace tavlora::host {
@@ -15,5 +16,7 @@ struct PluginCommand {
 // The plugin and command a key names, or nothing when it does not begin
 // with "plugin:". The command stops at a second "|".
 std::optional<PluginCommand> parse_plugin_command(std::string_view key);
+// The key of a plugin's command.
+std::string plugin_command_key(std::string_view plugin, std::string_view command);
 
 }  // namespace tavlora::host

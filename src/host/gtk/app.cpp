@@ -3,6 +3,7 @@
 #include "host/gtk/app_impl.h"
 #include "host/gtk/main_thread.h"
 #include "host/gtk/window_impl.h"
+#include "support/caught_failure.h"
 
 namespace tavlora::host {
 
@@ -40,7 +41,13 @@ void App::emit(std::string_view event, std::string payload_json) {
     std::vector<EventHandler> handlers;
     for (auto& [id, entry] : impl->host_listeners)
       if (entry.first == event) handlers.push_back(entry.second);
-    for (auto& handler : handlers) handler(payload);
+    for (auto& handler : handlers) {
+      try {
+        handler(payload);
+      } catch (...) {
+        log_caught_failure("a listener of " + event);
+      }
+    }
   });
 }
 
@@ -92,6 +99,7 @@ void AppImpl::forget_window(const std::string& label) {
 
 void AppImpl::forget_page(const std::string& label) {
   page_listeners.erase(label);
+  held_answers.forget(label);
   App app = handle();
   for (auto& plugin : plugins) plugin->on_page_gone(app, label);
 }

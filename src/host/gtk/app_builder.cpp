@@ -14,6 +14,7 @@
 #include "host/gtk/scheme_handler.h"
 #include "host/gtk/window_impl.h"
 #include "host/plugins/window_plugin.h"
+#include "support/caught_failure.h"
 
 namespace tavlora::host {
 namespace {
@@ -40,7 +41,14 @@ void on_ready(detail::AppImpl& app) {
     if (config.create) app.create_window(config);
   if (app.setup) {
     App handle = app.handle();
-    if (auto done = app.setup(handle); !done) {
+    // A hook that throws has failed like one that says so.
+    Result<void> done;
+    try {
+      done = app.setup(handle);
+    } catch (...) {
+      done = unexpected(caught_failure_text());
+    }
+    if (!done) {
       app.run_error = "Failed to setup app: error encountered during setup hook: " + done.error();
       gtk_main_quit();
     }

@@ -14,6 +14,7 @@
 
 #include "host/app.h"
 #include "host/app_builder.h"
+#include "host/bridge/held_answers.h"
 #include "host/gtk/gobject_ptr.h"
 #include "host/gtk/quit_signals.h"
 #include "host/menu.h"
@@ -50,6 +51,7 @@ struct AppImpl {
   std::map<EventId, std::pair<std::string, EventHandler>> host_listeners;
   // Page listeners: web view label -> id -> event.
   std::map<std::string, std::map<EventId, std::string>, std::less<>> page_listeners;
+  HeldAnswers held_answers;  // large answers of batched calls, until fetched
 
   std::optional<std::string> run_error;
   // From the start of the run until the app is gone.
@@ -60,7 +62,8 @@ struct AppImpl {
   Plugin* plugin_named(std::string_view name);
   void create_window(const WindowConfig& config);
   void forget_window(const std::string& label);
-  // What the page in this web view left behind: its listeners.
+  // What the page in this web view left behind: its listeners and the
+  // answers held for it.
   void forget_page(const std::string& label);
   // The event as the page's listeners get it, in every web view that has one.
   void deliver_to_pages(std::string_view only_label, std::string_view event,

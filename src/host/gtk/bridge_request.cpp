@@ -1,7 +1,6 @@
 #include "host/gtk/bridge_request.h"
 
 #include <cstdio>
-#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,12 +12,14 @@
 #include "host/bridge/bridge_wire.h"
 #include "host/bridge/invoke_key.h"
 #include "host/gtk/app_impl.h"
+#include "host/gtk/call_body.h"
 #include "host/gtk/main_thread.h"
 #include "host/gtk/request_answers.h"
 #include "host/gtk/response_stream.h"
 #include "host/gtk/run_call.h"
 #include "host/gtk/scheme_response.h"
 #include "host/gtk/window_impl.h"
+#include "support/caught_failure.h"
 
 namespace tavlora::host::detail {
 namespace {
@@ -34,18 +35,6 @@ std::optional<std::string_view> header(SoupMessageHeaders* headers, const char* 
   return std::string_view(value);
 }
 
-// Reads until the end, or until `body` holds more than `limit` bytes; true
-// at the end. A read error ends the body where it stands.
-bool read_into(GInputStream* stream, std::string& body, std::size_t limit) {
-  char chunk[16 * 1024];
-  while (body.size() <= limit) {
-    const gssize read = g_input_stream_read(stream, chunk, sizeof chunk, nullptr, nullptr);
-    if (read <= 0) return true;
-    body.append(chunk, static_cast<std::size_t>(read));
-  }
-  return false;
-}
-
 // The calls of a request that passed the check, and their arguments as
 // they are read.
 struct AdmittedCalls {
@@ -58,22 +47,36 @@ struct AdmittedCalls {
   bool bytes = false;       // the body is one call's raw bytes
   gtk::GObjectPtr<GInputStream> body_stream;  // the engine's: let go on the main thread
   std::string body;
+  std::optional<std::string> unread;  // why the body could not be had whole
   std::vector<Result<InvokePayload>> payloads;
 
   // Reads what of the body is there at once; true when that is all of it.
   bool read_small_body(WebKitURISchemeRequest* request, SoupMessageHeaders* headers) {
     body_stream = gtk::adopt(webkit_uri_scheme_request_get_http_body(request));
     bytes = header(headers, "Content-Type") == "application/octet-stream";
-    return !body_stream || read_into(body_stream.get(), body, inline_body_limit);
+    return !body_stream || read_body_up_to(inline_body_limit);
   }
+  // The rest, up to the bridge's bound: a body beyond it is not read on.
   void read_rest() {
-    read_into(body_stream.get(), body, std::numeric_limits<std::size_t>::max());
+    if (!read_body_up_to(max_call_body)) unread = call_body_too_large_text();
   }
   void parse() {
     std::vector<std::size_t> indexes;
     for (const auto& entry : entries) indexes.push_back(entry.index);
-    payloads = call_payloads(body, bytes, carried, indexes);
+    try {
+      if (!unread) payloads = call_payloads(body, bytes, carried, indexes);
+    } catch (...) {
+      unread = call_body_unreadable_text(caught_failure_text());
+    }
+    if (unread) payloads.assign(entries.size(), unexpected(*unread));
     body = {};
+  }
+  // True at the end of the body, or at a failure that ends the reading.
+  bool read_body_up_to(std::size_t stop_after) {
+    auto read = read_call_body(body_stream.get(), body, stop_after);
+    if (read) return *read;
+    unread = std::move(read).error();
+    return true;
   }
   // Each call with its own arguments, or the reason it has none. Main thread.
   void run(AppImpl& app) {
@@ -129,6 +132,30 @@ void drop(WebKitURISchemeRequest* request, const std::string& allow_origin) {
   finish_request(request, bridge_status_dropped, {}, "text/plain", allow_origin);
 }
 
+// Holds a large answer for the page now in web view `label`, while it and
+// the app are there.
+RequestAnswers::HoldApart hold_for(const AppImpl& app, std::string label) {
+  return [app = app.self, page = app.held_answers.page_in(label),
+          label = std::move(label)](HeldAnswer answer) -> std::optional<std::string> {
+    auto running = app.lock();
+    if (!running) return std::nullopt;
+    return running->held_answers.hold(label, page, std::move(answer));
+  };
+}
+
+// A held answer, as the whole response to the page's fetch of its ticket.
+void answer_held(AppImpl& app, WebKitURISchemeRequest* request, std::string_view ticket,
+                 const std::string& allow_origin) {
+  auto held = app.held_answers.take(
+      ticket, webview_label_of(webkit_uri_scheme_request_get_web_view(request)));
+  if (!held) held = HeldAnswer{false, nlohmann::json(held_answer_gone_text).dump()};
+  gtk::ResponseStream body;
+  const std::size_t length = append_answer_line(body, 0, held->ok, std::move(held->json));
+  body.finish();
+  respond(request, bridge_status_answers, body.get(), static_cast<gint64>(length),
+          "application/octet-stream", allow_origin);
+}
+
 }  // namespace
 
 void answer_bridge_request(AppImpl& app, WebKitURISchemeRequest* request,
@@ -145,15 +172,21 @@ void answer_bridge_request(AppImpl& app, WebKitURISchemeRequest* request,
     std::fputs("tavlora: dropped a bridge call that carried a wrong invoke key\n", stderr);
     return drop(request, allow_origin);
   }
+  if (target.starts_with(bridge_answer))
+    return answer_held(app, request, target.substr(bridge_answer.size()), allow_origin);
   if (!target.starts_with(bridge_call)) return drop(request, allow_origin);
 
   std::vector<std::string> keys = decode_call_keys(target.substr(bridge_call.size()));
+  const std::string label = webview_label_of(webkit_uri_scheme_request_get_web_view(request));
   gtk::ResponseStream stream;
   GInputStream* answer_body = stream.get();  // the answers own it
-  auto answers = std::make_shared<RequestAnswers>(std::move(stream), keys.size());
-  AdmittedCalls admitted = check_calls(
-      app, std::move(keys), webview_label_of(webkit_uri_scheme_request_get_web_view(request)),
-      origin_of_request(origin_header, header(headers, "Referer")), answers);
+  // A lone call's answer is its whole response: it is never held apart.
+  auto answers = std::make_shared<RequestAnswers>(
+      std::move(stream), keys.size(),
+      keys.size() > 1 ? hold_for(app, label) : RequestAnswers::HoldApart());
+  AdmittedCalls admitted =
+      check_calls(app, std::move(keys), label,
+                  origin_of_request(origin_header, header(headers, "Referer")), answers);
   const bool body_read = admitted.entries.empty() || admitted.read_small_body(request, headers);
   if (body_read && !admitted.entries.empty()) {
     admitted.parse();

@@ -1,12 +1,17 @@
 // C++ function objects as GLib callbacks. GLib holds the object as the
 // callback's data and frees it itself: with the signal connection, with the
 // idle source, or after the one call of an asynchronous operation. No data
-// is freed by hand, and none outlives what calls it.
+// is freed by hand, and none outlives what calls it. Nothing is thrown back
+// into GLib: what a callback throws is logged to standard error, and a
+// signal handler that failed returns the type's zero.
 #pragma once
 
+#include <type_traits>
 #include <utility>
 
 #include <gio/gio.h>
+
+#include "support/caught_failure.h"
 
 namespace tavlora::host::gtk {
 
@@ -26,7 +31,12 @@ template <class R, class... Args>
 struct SignalTrampoline<R(Args...)> {
   template <class F>
   static R call(Args... args, gpointer data) {
-    return OwnedCallback<F>::of(data)(args...);
+    try {
+      return OwnedCallback<F>::of(data)(args...);
+    } catch (...) {
+      log_caught_failure("a signal handler");
+      if constexpr (!std::is_void_v<R>) return R{};
+    }
   }
 };
 
@@ -49,7 +59,11 @@ void queue_idle(F work, int priority = G_PRIORITY_DEFAULT) {
   g_idle_add_full(
       priority,
       [](gpointer data) -> gboolean {
-        OwnedCallback<F>::of(data)();
+        try {
+          OwnedCallback<F>::of(data)();
+        } catch (...) {
+          log_caught_failure("work queued to the main loop");
+        }
         return G_SOURCE_REMOVE;
       },
       OwnedCallback<F>::make(std::move(work)), &OwnedCallback<F>::destroy);
@@ -65,7 +79,11 @@ struct AsyncReady {
 template <class F>
 AsyncReady when_ready(F done) {
   return {[](GObject* source, GAsyncResult* result, gpointer data) {
-            OwnedCallback<F>::of(data)(source, result);
+            try {
+              OwnedCallback<F>::of(data)(source, result);
+            } catch (...) {
+              log_caught_failure("the end of an asynchronous operation");
+            }
             OwnedCallback<F>::destroy(data);
           },
           OwnedCallback<F>::make(std::move(done))};

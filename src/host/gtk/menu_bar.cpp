@@ -7,6 +7,7 @@
 #include "host/gtk/app_impl.h"
 #include "host/gtk/glib_callback.h"
 #include "host/gtk/window_impl.h"
+#include "support/caught_failure.h"
 
 namespace tavlora::host::detail {
 namespace {
@@ -14,7 +15,14 @@ namespace {
 void send_menu_event(AppImpl& app, const std::string& id) {
   App handle = app.handle();
   auto listeners = app.menu_listeners;  // a listener may add another
-  for (auto& listener : listeners) listener(handle, id);
+  // One listener's failure is logged; the others still hear the click.
+  for (auto& listener : listeners) {
+    try {
+      listener(handle, id);
+    } catch (...) {
+      log_caught_failure("a menu listener");
+    }
+  }
 }
 
 void edit(WindowImpl& window, const char* command) {

@@ -14,7 +14,8 @@ class AnswerSlot {
   AnswerSlot(const AnswerSlot&) = delete;
   AnswerSlot& operator=(const AnswerSlot&) = delete;
   ~AnswerSlot() {
-    if (answers_) gtk::run_on_main([answers = std::move(answers_)] { answers->drop(); });
+    if (answers_)
+      gtk::run_on_main([answers = std::move(answers_), index = index_] { answers->drop(index); });
   }
 
   void give(bool ok, std::string json) {
@@ -30,11 +31,33 @@ class AnswerSlot {
 }  // namespace
 
 void RequestAnswers::add(std::size_t index, bool ok, std::string json) {
-  keep_on_one_line(json);
-  stream_.append(answer_line_head(index, ok));
-  stream_.append(std::move(json));
-  stream_.append("\n");
+  const bool over = carried_ + json.size() > max_batched_answers;
+  if (hold_apart_ && json.size() > min_held_answer && over) {
+    // Held only while someone reads the response that tells of it.
+    if (stream_.read_on()) {
+      if (auto ticket = hold_apart_(HeldAnswer{ok, std::move(json)}))
+        stream_.append(held_answer_line(index, *ticket));
+    }
+    return settle_one();
+  }
+  carried_ += json.size();
+  append_answer_line(stream_, index, ok, std::move(json));
   settle_one();
+}
+
+std::size_t append_answer_line(gtk::ResponseStream& stream, std::size_t index, bool ok,
+                               std::string json) {
+  keep_on_one_line(json);
+  std::string head = answer_line_head(index, ok);
+  const std::size_t length = head.size() + json.size() + 1;
+  stream.append(std::move(head));
+  stream.append(std::move(json));
+  stream.append("\n");
+  return length;
+}
+
+void RequestAnswers::drop(std::size_t index) {
+  add(index, false, nlohmann::json(dropped_call_text).dump());
 }
 
 Resolver resolver_for(std::shared_ptr<RequestAnswers> answers, std::size_t index) {

@@ -1,12 +1,17 @@
 // The answers of one bridge request's calls, written to its response as
 // lines, each as soon as it comes; the response ends when every call has
-// settled. Main thread only, but for the resolvers it hands out.
+// settled. An answer too large to go among others is held apart, and its
+// line carries the ticket to fetch it by (bridge_wire.h). Main thread only,
+// but for the resolvers it hands out.
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "host/bridge/held_answers.h"
 #include "host/gtk/response_stream.h"
 #include "host/invoke.h"
 
@@ -14,12 +19,17 @@ namespace tavlora::host::detail {
 
 class RequestAnswers {
  public:
-  RequestAnswers(gtk::ResponseStream stream, std::size_t calls)
-      : stream_(std::move(stream)), unsettled_(calls) {}
+  // Holds an answer for the request's page and gives its ticket; or none,
+  // when the page is gone. Empty for a request whose answers all go in its
+  // response.
+  using HoldApart = std::function<std::optional<std::string>(HeldAnswer)>;
+
+  RequestAnswers(gtk::ResponseStream stream, std::size_t calls, HoldApart hold_apart)
+      : stream_(std::move(stream)), unsettled_(calls), hold_apart_(std::move(hold_apart)) {}
 
   void add(std::size_t index, bool ok, std::string json);
-  // A call whose resolver went without an answer: the page never gets one.
-  void drop() { settle_one(); }
+  // A call whose resolver went without an answer: the page is told so.
+  void drop(std::size_t index);
 
  private:
   void settle_one() {
@@ -28,7 +38,14 @@ class RequestAnswers {
 
   gtk::ResponseStream stream_;
   std::size_t unsettled_;
+  std::size_t carried_ = 0;  // bytes of the answers written
+  HoldApart hold_apart_;
 };
+
+// Writes the line that answers call `index` (bridge_wire.h); returns its
+// length.
+std::size_t append_answer_line(gtk::ResponseStream& stream, std::size_t index, bool ok,
+                               std::string json);
 
 // The resolver of call `index`, to be answered from any thread.
 Resolver resolver_for(std::shared_ptr<RequestAnswers> answers, std::size_t index);

@@ -266,4 +266,6 @@ void ResponseStream::finish() {
   queue_serve(stream_.get());
 }
 
+bool ResponseStream::read_on() const { return !state_of(stream_.get()).abandoned; }
+
 }  // namespace tavlora::host::gtk

@@ -21,6 +21,8 @@ class ResponseStream {
   void append(std::string part);
   // Nothing follows: once the parts are read, reads reach the end.
   void finish();
+  // False once the reader has gone away (closed or cancelled the stream).
+  bool read_on() const;
 
  private:
   GObjectPtr<GInputStream> stream_;

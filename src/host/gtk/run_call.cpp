@@ -2,6 +2,7 @@
 
 #include "host/bridge/route_call.h"
 #include "host/gtk/app_impl.h"
+#include "host/guarded_call.h"
 
 namespace tavlora::host::detail {
 
@@ -15,16 +16,19 @@ std::optional<std::string> refusal_of(AppImpl& app, Invoke& call, const CallOrig
 }
 
 void run_admitted_call(AppImpl& app, Invoke call) {
-  App handle = app.handle();
-  if (const auto target = parse_plugin_command(call.command)) {
-    Plugin* plugin = app.plugin_named(target->plugin);
-    if (!plugin) return call.resolver.reject(plugin_not_found_text(target->plugin));
-    call.command = std::string(target->command);
-    if (!plugin->handle(handle, call.command, call))
+  const std::string key = call.command;
+  answer_guarded(key, call.resolver, [&] {
+    App handle = app.handle();
+    if (const auto target = parse_plugin_command(key)) {
+      Plugin* plugin = app.plugin_named(target->plugin);
+      if (!plugin) return call.resolver.reject(plugin_not_found_text(target->plugin));
+      call.command = std::string(target->command);
+      if (!plugin->handle(handle, call.command, call))
+        call.resolver.reject(command_not_found_text(call.command));
+    } else if (!app.command_handler || !app.command_handler(handle, call)) {
       call.resolver.reject(command_not_found_text(call.command));
-  } else if (!app.command_handler || !app.command_handler(handle, call)) {
-    call.resolver.reject(command_not_found_text(call.command));
-  }
+    }
+  });
 }
 
 }  // namespace tavlora::host::detail

@@ -19,7 +19,8 @@ struct AppImpl;
 std::optional<std::string> refusal_of(AppImpl& app, Invoke& call, const CallOrigin& origin);
 
 // Runs a call that passed the check: the command of the plugin its key
-// names, or the application's command handler.
+// names, or the application's command handler. A command that throws
+// rejects the call.
 void run_admitted_call(AppImpl& app, Invoke call);
 
 }  // namespace tavlora::host::detail

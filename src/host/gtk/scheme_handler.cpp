@@ -8,6 +8,7 @@
 #include "host/gtk/bridge_request.h"
 #include "host/gtk/gobject_ptr.h"
 #include "host/gtk/scheme_response.h"
+#include "support/caught_failure.h"
 
 namespace tavlora::host::detail {
 namespace {
@@ -25,7 +26,7 @@ void serve_page_file(AppImpl& app, WebKitURISchemeRequest* request) {
   finish_request(request, 200, std::move(served->body), content_type.c_str(), {});
 }
 
-void on_request(WebKitURISchemeRequest* request, gpointer data) {
+void route_request(WebKitURISchemeRequest* request, gpointer data) {
   auto& app = *static_cast<AppImpl*>(data);
   // Bridge targets are read from the URI as sent, still encoded, so that no
   // character of a command's name can change the path.
@@ -36,6 +37,15 @@ void on_request(WebKitURISchemeRequest* request, gpointer data) {
     answer_bridge_request(app, request, target.substr(0, target.find_first_of("?#")));
   } else {
     serve_page_file(app, request);
+  }
+}
+
+// Called by the engine: nothing may be thrown back into it.
+void on_request(WebKitURISchemeRequest* request, gpointer data) {
+  try {
+    route_request(request, data);
+  } catch (...) {
+    log_caught_failure("a request of the app's scheme");
   }
 }
 

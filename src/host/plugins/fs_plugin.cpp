@@ -3,6 +3,8 @@
 #include <optional>
 
 #include "host/app.h"
+#include "host/bridge/command_key.h"
+#include "host/guarded_call.h"
 #include "host/platform.h"
 #include "host/plugins/chosen_paths_state.h"
 #include "host/plugins/fs_commands.h"
@@ -32,14 +34,17 @@ class FsPlugin final : public Plugin {
       call.resolver.reject(work.error());
       return true;
     }
-    app.executor().post([resolver = std::make_shared<Resolver>(std::move(call.resolver)),
+    app.executor().post([key = plugin_command_key(name(), command),
+                         resolver = std::make_shared<Resolver>(std::move(call.resolver)),
                          work = std::move(*work)] {
-      auto answer = work();
-      if (answer) {
-        resolver->resolve(*answer);
-      } else {
-        resolver->reject(answer.error());
-      }
+      answer_guarded(key, *resolver, [&] {
+        auto answer = work();
+        if (answer) {
+          resolver->resolve(*answer);
+        } else {
+          resolver->reject(answer.error());
+        }
+      });
     });
     return true;
   }
