@@ -6,8 +6,8 @@
 # layer brings exactly the layers below it, and an include of a layer above
 # is not found.
 #
-# A file named *_posix.cpp or *_windows.cpp holds one system's side of a
-# seam and is built only for that system.
+# A file named *_posix.cpp, *_linux.cpp or *_windows.cpp holds one system's
+# side of a seam and is built only for that system.
 #
 # tavlora_layer(<target> EXPORTS <path>... SOURCES ... PUBLIC ... PRIVATE ...)
 #   <path>: a folder or a header below src/, as it is included.
@@ -17,6 +17,9 @@ function(tavlora_layer target)
     list(FILTER L_SOURCES EXCLUDE REGEX "_posix\\.cpp$")
   else()
     list(FILTER L_SOURCES EXCLUDE REGEX "_windows\\.cpp$")
+  endif()
+  if(NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    list(FILTER L_SOURCES EXCLUDE REGEX "_linux\\.cpp$")
   endif()
   add_library(${target} STATIC ${L_SOURCES})
   target_link_libraries(${target} PUBLIC ${L_PUBLIC} PRIVATE ${L_PRIVATE})

@@ -17,7 +17,7 @@
 #include "lib/menu.h"
 #include "lib/on_second_instance.h"
 #include "lib/setup_app.h"
-#include "support/os_process.h"
+#include "os/process.h"
 
 namespace tavlora {
 namespace {
@@ -48,7 +48,7 @@ int process_main(host::EmbeddedAssets assets) {
   host::ignore_relative_xdg_paths();
   // Each api_request in flight holds a socket, and the web engine shares
   // the same limit: the default soft limit is soon reached.
-  raise_open_file_limit();
+  os::raise_open_file_limit();
   return run_app(std::move(assets));
 }
 

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <utility>
 
-#include "support/os_process.h"
+#include "os/process.h"
 
 namespace tavlora {
 namespace {
@@ -65,7 +65,7 @@ constexpr std::string_view kTemporaryMark = ".tmp-";
 std::filesystem::path temporary_beside(const std::filesystem::path& path) {
   static std::atomic<unsigned> count{0};
   std::filesystem::path temporary = path;
-  temporary += std::string(kTemporaryMark) + std::to_string(this_process_id()) + "-" +
+  temporary += std::string(kTemporaryMark) + std::to_string(os::this_process_id()) + "-" +
                std::to_string(count++);
   return temporary;
 }
@@ -129,7 +129,7 @@ void remove_stale_temporaries(const std::filesystem::path& path) {
   std::filesystem::directory_iterator entries(path.parent_path(), error);
   for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
     const auto maker = maker_of_temporary(entries->path().filename().string(), file_name);
-    if (!maker || *maker == this_process_id() || process_exists(*maker)) continue;
+    if (!maker || *maker == os::this_process_id() || os::process_exists(*maker)) continue;
     std::error_code ignored;
     if (entries->symlink_status(ignored).type() == std::filesystem::file_type::regular)
       std::filesystem::remove(entries->path(), ignored);

@@ -4,9 +4,9 @@
 
 #include <cerrno>
 
-#include "support/os_process.h"
+#include "os/process.h"
 
-namespace tavlora {
+namespace tavlora::os {
 
 void raise_open_file_limit() {
   rlimit limit{};
@@ -22,4 +22,4 @@ bool process_exists(std::int64_t pid) {
   return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
 }
 
-}  // namespace tavlora
+}  // namespace tavlora::os
