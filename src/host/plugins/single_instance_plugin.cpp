@@ -1,28 +1,13 @@
 #include "host/plugins/single_instance_plugin.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 
 #include "host/app.h"
 #include "host/desktop/single_instance.h"
+#include "os/command_line.h"
 
 namespace tavlora::host {
 namespace {
-
-// The process's own command line, as the kernel keeps it.
-std::vector<std::string> own_arguments() {
-  std::ifstream file("/proc/self/cmdline", std::ios::binary);
-  const std::string all((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  std::vector<std::string> args;
-  for (std::size_t start = 0; start < all.size();) {
-    const auto end = all.find('\0', start);
-    args.push_back(all.substr(start, end - start));
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  return args;
-}
 
 class SingleInstancePlugin final : public Plugin {
  public:
@@ -37,7 +22,7 @@ class SingleInstancePlugin final : public Plugin {
                                         callback_(*app_, std::move(args), std::move(cwd));
                                       });
     if (outcome == InstanceClaim::Outcome::another_runs) {
-      claim_.hand_over(own_arguments());
+      claim_.hand_over(os::command_line());
       std::exit(0);
     }
     return {};

@@ -1,0 +1,19 @@
+// The tests start their own program again as a child that writes down its
+// command line as the seam gives it (os_test_main.cpp), so that they can
+// start it with arguments of their choice.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tavlora::os {
+
+// Set to a file's path, the program writes its command line there, each
+// argument followed by a NUL, and ends.
+inline constexpr const char* write_command_line_variable = "TAVLORA_WRITE_COMMAND_LINE";
+
+// What a child wrote to `file`.
+std::vector<std::string> written_arguments(const std::filesystem::path& file);
+
+}  // namespace tavlora::os
