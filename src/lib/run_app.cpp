@@ -10,7 +10,6 @@
 #include "host/plugins/os_plugin.h"
 #include "host/plugins/single_instance_plugin.h"
 #include "host/plugins/window_state_plugin.h"
-#include "host/xdg_paths.h"
 #include "lib/app_context.h"
 #include "lib/context_thread.h"
 #include "lib/dispatch_command.h"
@@ -18,6 +17,7 @@
 #include "lib/on_second_instance.h"
 #include "lib/setup_app.h"
 #include "os/process.h"
+#include "os/user_folders.h"
 
 namespace tavlora {
 namespace {
@@ -45,7 +45,7 @@ void stop_api_traffic(host::App& app) {
 
 int process_main(host::EmbeddedAssets assets) {
   host::set_process_identity(app_identifier);
-  host::ignore_relative_xdg_paths();
+  os::ignore_relative_folder_settings();
   // Each api_request in flight holds a socket, and the web engine shares
   // the same limit: the default soft limit is soon reached.
   os::raise_open_file_limit();

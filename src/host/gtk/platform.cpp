@@ -28,25 +28,6 @@ void set_process_identity(std::string_view identifier) {
   gdk_set_program_class(id.c_str());
 }
 
-std::optional<std::filesystem::path> roaming_data_dir() {
-#ifdef _WIN32
-  PWSTR path = nullptr;
-  std::optional<std::filesystem::path> folder;
-  if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &path)))
-    folder = std::filesystem::path(path);
-  CoTaskMemFree(path);
-  return folder;
-#else
-  const char* data_home = g_get_user_data_dir();
-  if (!data_home || !*data_home) return std::nullopt;
-  return std::filesystem::path(data_home);
-#endif
-}
-
-UserFolders user_folders() {
-  return {g_get_user_data_dir(), g_get_user_config_dir(), g_get_user_cache_dir()};
-}
-
 std::vector<std::string> preferred_language_names() {
   std::vector<std::string> names;
   for (const char* const* name = g_get_language_names(); *name; ++name) names.emplace_back(*name);

@@ -5,9 +5,9 @@
 #include "host/app.h"
 #include "host/bridge/command_key.h"
 #include "host/guarded_call.h"
-#include "host/platform.h"
 #include "host/plugins/chosen_paths_state.h"
 #include "host/plugins/fs_commands.h"
+#include "os/user_folders.h"
 
 namespace tavlora::host {
 namespace {
@@ -17,7 +17,7 @@ class FsPlugin final : public Plugin {
   std::string_view name() const override { return "fs"; }
 
   Result<void> initialize(App& app) override {
-    const UserFolders folders = user_folders();
+    const os::UserFolders folders = os::user_folders();
     commands_.emplace(AppFolders::of(app.context().config.identifier, folders.data,
                                      folders.config, folders.cache),
                       chosen_paths(app));

@@ -4,10 +4,10 @@
 
 #include "host/app.h"
 #include "host/log.h"
-#include "host/platform.h"
 #include "host/plugins/normal_geometry.h"
 #include "host/plugins/window_state_file.h"
 #include "host/plugins/window_state_restore.h"
+#include "os/user_folders.h"
 
 namespace tavlora::host {
 namespace {
@@ -84,7 +84,8 @@ class WindowStatePlugin final : public Plugin {
   std::string_view name() const override { return "window-state"; }
 
   Result<void> initialize(App& app) override {
-    tracker_->file = window_state_path(user_folders().config, app.context().config.identifier);
+    tracker_->file =
+        window_state_path(os::user_folders().config, app.context().config.identifier);
     tracker_->states = load_window_states(tracker_->file);
     return {};
   }

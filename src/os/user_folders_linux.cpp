@@ -1,11 +1,14 @@
-#include "host/xdg_paths.h"
+#include <pwd.h>
+#include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
-namespace tavlora::host {
+#include "os/user_folders.h"
+
+namespace tavlora::os {
 namespace {
 
 constexpr const char* single_paths[] = {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME",
@@ -26,9 +29,40 @@ std::string absolute_entries(std::string_view list) {
   return kept;
 }
 
+// HOME, else the home the user database gives this user.
+std::filesystem::path home_folder() {
+  if (const char* home = std::getenv("HOME"); home && *home) return home;
+  passwd entry{};
+  passwd* found = nullptr;
+  std::vector<char> buffer(16 * 1024);
+  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found ||
+      !found->pw_dir)
+    return {};
+  return found->pw_dir;
+}
+
+std::filesystem::path xdg_folder(const char* variable, const char* below_home) {
+  if (const char* value = std::getenv(variable); value && is_absolute(value)) return value;
+  const auto home = home_folder();
+  return home.empty() ? home : home / below_home;
+}
+
+std::filesystem::path data_folder() { return xdg_folder("XDG_DATA_HOME", ".local/share"); }
+
 }  // namespace
 
-void ignore_relative_xdg_paths() {
+UserFolders user_folders() {
+  return {data_folder(), xdg_folder("XDG_CONFIG_HOME", ".config"),
+          xdg_folder("XDG_CACHE_HOME", ".cache")};
+}
+
+std::optional<std::filesystem::path> roaming_data_folder() {
+  auto data = data_folder();
+  if (data.empty()) return std::nullopt;
+  return data;
+}
+
+void ignore_relative_folder_settings() {
   for (const char* name : single_paths) {
     // An empty value means the default too.
     if (const char* value = std::getenv(name); value && !is_absolute(value)) ::unsetenv(name);
@@ -45,4 +79,4 @@ void ignore_relative_xdg_paths() {
   }
 }
 
-}  // namespace tavlora::host
+}  // namespace tavlora::os
