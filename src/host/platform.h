@@ -1,4 +1,5 @@
-// What the program needs of the operating system beyond windows.
+// What the program learns of the desktop through the toolkit; what depends
+// on the operating system alone is in os/.
 #pragma once
 
 #include <string>
@@ -7,8 +8,8 @@
 
 namespace tavlora::host {
 
-// The identity the desktop groups the program's windows by (the Windows
-// AppUserModelID; the program name and window class elsewhere). Call first.
+// The program's name and window class, by which Linux desktops group its
+// windows and find its desktop entry. Call before the toolkit starts.
 void set_process_identity(std::string_view identifier);
 
 // The user's languages as POSIX locale names ("de_DE.UTF-8", "de"), the

@@ -17,6 +17,7 @@
 #include "lib/on_second_instance.h"
 #include "lib/setup_app.h"
 #include "os/process.h"
+#include "os/taskbar_identity.h"
 #include "os/user_folders.h"
 
 namespace tavlora {
@@ -44,6 +45,8 @@ void stop_api_traffic(host::App& app) {
 }  // namespace
 
 int process_main(host::EmbeddedAssets assets) {
+  // Failing, Windows groups the windows by the executable; start-up goes on.
+  os::set_taskbar_identity(app_identifier);
   host::set_process_identity(app_identifier);
   os::ignore_relative_folder_settings();
   // Each api_request in flight holds a socket, and the web engine shares

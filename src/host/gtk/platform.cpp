@@ -8,22 +8,10 @@
 
 #include "host/gtk/gobject_ptr.h"
 
-#ifdef _WIN32
-#include <shlobj.h>
-#include <windows.h>
-#endif
-
 namespace tavlora::host {
 
 void set_process_identity(std::string_view identifier) {
   const std::string id(identifier);
-#ifdef _WIN32
-  // A failure leaves the default grouping; start-up goes on.
-  const int size = MultiByteToWideChar(CP_UTF8, 0, id.c_str(), -1, nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(size), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, id.c_str(), -1, wide.data(), size);
-  SetCurrentProcessExplicitAppUserModelID(wide.c_str());
-#endif
   g_set_prgname(id.c_str());
   gdk_set_program_class(id.c_str());
 }
