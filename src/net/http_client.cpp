@@ -8,7 +8,7 @@
 #include "net/http_curl.h"
 #include "net/http_redirect.h"
 #include "net/http_transfer.h"
-#include "support/thread_name.h"
+#include "os/thread_name.h"
 
 namespace tavlora::net {
 namespace {
@@ -58,7 +58,7 @@ Result<std::unique_ptr<HttpClient>> HttpClient::create(std::shared_ptr<CookiePro
   client->impl_->multi = std::move(multi);
   Impl* impl = client->impl_.get();
   client->impl_->network = std::thread([impl] {
-    name_this_thread("tavlora-network");
+    os::name_this_thread("tavlora-network");
     impl->run();
   });
   return client;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "os/thread_name.h"
 #include "support/caught_failure.h"
-#include "support/thread_name.h"
 
 namespace tavlora {
 
@@ -64,7 +64,7 @@ void ThreadPool::start_workers() {
   for (std::size_t i = 0; i < size_; ++i) {
     Sleeper& sleeper = *sleepers_.emplace_back(std::make_unique<Sleeper>());
     workers_.emplace_back([this, &sleeper] {
-      name_this_thread(name_);
+      os::name_this_thread(name_);
       run(sleeper);
     });
   }

@@ -18,7 +18,7 @@ namespace tavlora {
 // when it has work, not while it starts.
 class ThreadPool final : public Executor {
  public:
-  // `name` names the worker threads (see name_this_thread).
+  // `name` names the worker threads (see os::name_this_thread).
   explicit ThreadPool(std::size_t workers, const char* name = "tavlora-worker");
   // Runs what is queued, then joins the workers (unless stopped before).
   ~ThreadPool() override;

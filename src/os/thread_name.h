@@ -2,9 +2,9 @@
 // program's own threads are told apart from those of the libraries.
 #pragma once
 
-namespace tavlora {
+namespace tavlora::os {
 
-// At most 15 characters are kept.
+// Linux takes at most 15 characters and sets no longer name.
 void name_this_thread(const char* name);
 
-}  // namespace tavlora
+}  // namespace tavlora::os
