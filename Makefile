@@ -24,8 +24,21 @@ run: build
 # display-free tests again, built without the app and under ThreadSanitizer.
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	$(MAKE) --no-print-directory windows
 	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(SMOKE_FUZZ_SECONDS)
 	$(MAKE) --no-print-directory tsan
+
+# The Windows side (cmake/WindowsPieces.cmake), built with MinGW-w64; its
+# tests run under Wine, in a private X server.
+WINDOWS_BUILD ?= build-windows
+.PHONY: windows windows-clean
+windows: deps
+	cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+	ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS)
+clean: windows-clean
+windows-clean:
+	rm -rf $(WINDOWS_BUILD)
 
 bench: build
 	cmake --build $(BUILD) --target benchmarks -j $(JOBS)

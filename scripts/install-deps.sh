@@ -13,6 +13,8 @@ packages=(
   # the tests compile the Windows resources and validate the desktop files
   binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev desktop-file-utils appstream
   clang libclang-rt-14-dev python3
+  # the Windows side, built with MinGW-w64, its tests run under Wine
+  g++-mingw-w64-x86-64-posix wine64
 )
 # Debian's npm conflicts with node builds that bring their own npm.
 command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)

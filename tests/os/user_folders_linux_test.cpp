@@ -86,7 +86,8 @@ TEST(UserFolderSettings, RelativeXdgValuesAreDroppedAbsoluteOnesKept) {
       {"XDG_CACHE_HOME", "", std::nullopt},
       {"XDG_STATE_HOME", "/home/ada/.local/state", "/home/ada/.local/state"},
       {"XDG_RUNTIME_DIR", "run/user/1000", std::nullopt},
-      {"XDG_DATA_DIRS", "share:/usr/local/share::/usr/share/:../share", "/usr/local/share:/usr/share/"},
+      {"XDG_DATA_DIRS", "share:/usr/local/share::/usr/share/:../share",
+       "/usr/local/share:/usr/share/"},
       {"XDG_CONFIG_DIRS", "etc/xdg:xdg", std::nullopt},
   };
   const SavedVariables saved{"XDG_DATA_HOME",  "XDG_CONFIG_HOME", "XDG_CACHE_HOME",
