@@ -9,6 +9,7 @@
 #include "host/plugins/notification_plugin.h"
 #include "host/plugins/os_plugin.h"
 #include "host/plugins/single_instance_plugin.h"
+#include "host/plugins/window_plugin.h"
 #include "host/plugins/window_state_plugin.h"
 #include "host/xdg_paths.h"
 #include "lib/app_context.h"
@@ -54,7 +55,10 @@ int process_main(host::EmbeddedAssets assets) {
 
 int run_app(host::EmbeddedAssets assets) {
   host::AppBuilder builder;
-  builder.plugin(host::single_instance_plugin(on_second_instance))
+  // The window commands the page's capability grants come with the host;
+  // the program's own plugins follow in their order.
+  builder.plugin(host::window_plugin())
+      .plugin(host::single_instance_plugin(on_second_instance))
       .plugin(host::window_state_plugin(host::all_state_flags))
       .plugin(host::notification_plugin())
       .plugin(host::os_plugin())

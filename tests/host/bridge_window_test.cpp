@@ -14,6 +14,7 @@
 #include "host/bridge/bridge_wire.h"
 #include "host/command_args.h"
 #include "host/gtk/window_impl.h"
+#include "host/plugins/window_plugin.h"
 #include "lib/app_context.h"
 
 namespace tavlora::host {
@@ -104,7 +105,8 @@ TEST(BridgeWindow, PageCallsReachTheHostAndBack) {
   ::testing::internal::CaptureStderr();
   Heard heard;
   AppBuilder builder;
-  builder.invoke_handler([&](App& app, Invoke& call) { return handle(app, call, report, log, heard); })
+  builder.plugin(window_plugin())
+      .invoke_handler([&](App& app, Invoke& call) { return handle(app, call, report, log, heard); })
       .menu([](App&) -> Result<Menu> {
         auto item = make_menu_item("test.key", "Key", true, "CmdOrCtrl+N");
         if (!item) return unexpected(item.error());

@@ -13,7 +13,6 @@
 #include "host/gtk/main_thread.h"
 #include "host/gtk/scheme_handler.h"
 #include "host/gtk/window_impl.h"
-#include "host/plugins/window_plugin.h"
 #include "support/caught_failure.h"
 
 namespace tavlora::host {
@@ -112,7 +111,6 @@ Result<BuiltApp> AppBuilder::build(Context context) {
   BuiltApp built(impl);
   App app(impl);
   impl->plugins.push_back(detail::make_event_plugin(*impl));
-  impl->plugins.push_back(window_plugin());
   for (auto& plugin : plugins_) {
     if (auto ready = app.register_plugin(std::move(plugin)); !ready) return unexpected(ready.error());
   }
