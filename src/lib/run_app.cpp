@@ -5,6 +5,7 @@
 
 #include "api/api_state.h"
 #include "host/app_builder.h"
+#include "host/native_backend.h"
 #include "host/platform.h"
 #include "host/plugins/notification_plugin.h"
 #include "host/plugins/os_plugin.h"
@@ -54,7 +55,7 @@ int process_main(host::EmbeddedAssets assets) {
 }
 
 int run_app(host::EmbeddedAssets assets) {
-  host::AppBuilder builder;
+  host::AppBuilder builder(host::native_backend());
   // The window commands the page's capability grants come with the host;
   // the program's own plugins follow in their order.
   builder.plugin(host::window_plugin())
