@@ -99,7 +99,17 @@ class StandInWindow final : public NativeWindow {
   bool destroyed_ = false;
 };
 
+class Alone final : public InstanceClaim {
+ public:
+  Outcome claim(std::string_view, SecondStart) override { return Outcome::alone; }
+  void hand_over(std::vector<std::string>) override {}
+};
+
 }  // namespace
+
+std::unique_ptr<InstanceClaim> StandInBackend::make_instance_claim_impl() {
+  return std::make_unique<Alone>();
+}
 
 std::shared_ptr<const Response> StandInBackend::send(const Request& request) {
   auto response = std::make_shared<Response>();

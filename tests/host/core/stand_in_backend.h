@@ -65,7 +65,8 @@ class StandInBackend final : public Backend {
                                               std::weak_ptr<WindowEvents> events) override;
 
  private:
-  // No desktop: dialogs are cancelled, nothing is shown or opened.
+  // No desktop: dialogs are cancelled, nothing is shown or opened, and
+  // the process runs alone.
   void show_file_dialog_impl(NativeWindow*, const FileDialog&, PathsChosen done) override {
     done({});
   }
@@ -77,7 +78,7 @@ class StandInBackend final : public Backend {
     done(unexpected(std::string("no desktop")));
   }
   std::vector<ScreenRect> monitor_areas_impl() const override { return {}; }
-  std::unique_ptr<InstanceClaim> make_instance_claim_impl() override { return nullptr; }
+  std::unique_ptr<InstanceClaim> make_instance_claim_impl() override;
 
   SchemeHandler requests_;
   std::mutex lock_;
