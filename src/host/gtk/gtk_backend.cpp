@@ -2,7 +2,6 @@
 
 #include <gtk/gtk.h>
 
-#include "host/bridge/call_origin.h"
 #include "host/gtk/desktop_services.h"
 #include "host/gtk/glib_callback.h"
 #include "host/gtk/quit_signals.h"
