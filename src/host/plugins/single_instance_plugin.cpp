@@ -5,7 +5,6 @@
 #include <iterator>
 
 #include "host/app.h"
-#include "host/desktop/single_instance.h"
 
 namespace tavlora::host {
 namespace {
@@ -32,12 +31,13 @@ class SingleInstancePlugin final : public Plugin {
 
   Result<void> initialize(App& app) override {
     app_ = std::make_unique<App>(app);
-    const auto outcome = claim_.claim(app.context().config.identifier,
-                                      [this](std::vector<std::string> args, std::string cwd) {
-                                        callback_(*app_, std::move(args), std::move(cwd));
-                                      });
+    claim_ = app.desktop().make_instance_claim();
+    const auto outcome = claim_->claim(app.context().config.identifier,
+                                       [this](std::vector<std::string> args, std::string cwd) {
+                                         callback_(*app_, std::move(args), std::move(cwd));
+                                       });
     if (outcome == InstanceClaim::Outcome::another_runs) {
-      claim_.hand_over(own_arguments());
+      claim_->hand_over(own_arguments());
       std::exit(0);
     }
     return {};
@@ -45,7 +45,7 @@ class SingleInstancePlugin final : public Plugin {
 
  private:
   SecondInstanceCallback callback_;
-  InstanceClaim claim_;
+  std::unique_ptr<InstanceClaim> claim_;
   // The application lives as long as the process; so does this handle.
   std::unique_ptr<App> app_;
 };
