@@ -14,6 +14,7 @@
 
 #include "frontend_assets.h"
 #include "host/app_builder.h"
+#include "host/native_backend.h"
 #include "host/plugins/window_state_plugin.h"
 #include "lib/app_context.h"
 
@@ -116,7 +117,7 @@ int main() {
   auto sequential = std::make_shared<Sequential>();
   // A JSON string of 4 MiB: what a page gets for a large command result.
   auto blob = std::make_shared<std::string>("\"" + std::string(4 * 1024 * 1024, 'x') + "\"");
-  tavlora::host::AppBuilder builder;
+  tavlora::host::AppBuilder builder(tavlora::host::native_backend());
   builder.plugin(tavlora::host::window_state_plugin())
       .invoke_handler([sequential, blob](tavlora::host::App& app, tavlora::host::Invoke& call) {
         return handle(*sequential, *blob, app, call);

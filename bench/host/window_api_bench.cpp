@@ -9,6 +9,7 @@
 
 #include "frontend_assets.h"
 #include "host/app_builder.h"
+#include "host/native_backend.h"
 #include "host/plugins/window_state_plugin.h"
 #include "lib/app_context.h"
 #include "lib/dispatch_command.h"
@@ -78,7 +79,7 @@ int main() {
   server.on("/api/v1/large/", [&](const RecordedRequest&) { return json_answer(large); });
   const std::string base_url = server.url("/api/v1/");
 
-  tavlora::host::AppBuilder builder;
+  tavlora::host::AppBuilder builder(tavlora::host::native_backend());
   builder.plugin(tavlora::host::window_state_plugin())
       .setup(tavlora::setup_app)
       .invoke_handler([&](tavlora::host::App& app, tavlora::host::Invoke& call) {

@@ -1,5 +1,5 @@
 // The running application: its windows, managed state, events, the worker
-// pool, and the way onto the main thread.
+// pool, the desktop, and the way onto the main thread.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +13,7 @@
 
 #include "host/authority/runtime_authority.h"
 #include "host/context/context.h"
+#include "host/desktop/desktop.h"
 #include "host/plugin.h"
 #include "host/window.h"
 #include "support/executor.h"
@@ -37,6 +38,8 @@ class App {
   const Context& context() const;
   // The asynchronous runtime: a fixed pool of workers.
   Executor& executor();
+  // Dialogs, notifications and the rest of the desktop; main thread.
+  Desktop& desktop();
 
   // One value per type; false (and nothing changes) when one is there.
   template <class T>

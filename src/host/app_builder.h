@@ -26,10 +26,17 @@ using SetupHook = std::function<Result<void>(App&)>;
 using CommandHandler = std::function<bool(App&, Invoke&)>;
 using RunEventHandler = std::function<void(App&, RunEvent)>;
 
+class Backend;
 class BuiltApp;
 
 class AppBuilder {
  public:
+  // An application on `backend`, the toolkit it runs on.
+  explicit AppBuilder(std::unique_ptr<Backend> backend);
+  ~AppBuilder();
+  AppBuilder(AppBuilder&&) noexcept;
+  AppBuilder& operator=(AppBuilder&&) noexcept;
+
   AppBuilder& plugin(std::unique_ptr<Plugin> plugin);
   AppBuilder& menu(MenuBuilder builder);
   AppBuilder& on_menu_event(MenuEventListener listener);
@@ -38,9 +45,11 @@ class AppBuilder {
   AppBuilder& access_check(std::unique_ptr<AccessCheck> check);
 
   // Opens the display, initialises the plugins in order and makes the menu.
+  // The calling thread is the app's main thread from here on.
   Result<BuiltApp> build(Context context);
 
  private:
+  std::unique_ptr<Backend> backend_;
   std::vector<std::unique_ptr<Plugin>> plugins_;
   MenuBuilder menu_;
   std::vector<MenuEventListener> menu_listeners_;

@@ -1,7 +1,5 @@
-// Places on the screen, in logical pixels, and the monitors that show them.
+// Places on the screen, in logical pixels.
 #pragma once
-
-#include <vector>
 
 namespace tavlora::host {
 
@@ -11,9 +9,5 @@ struct ScreenRect {
   int width = 0;
   int height = 0;
 };
-
-// The area of each monitor now connected; none without a display. Main
-// thread.
-std::vector<ScreenRect> monitor_areas();
 
 }  // namespace tavlora::host

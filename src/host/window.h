@@ -15,8 +15,10 @@
 
 namespace tavlora::host {
 
+class NativeWindow;
+
 namespace detail {
-struct WindowImpl;  // the backend's own
+struct WindowImpl;
 }
 
 enum class WindowEvent { focused, unfocused, destroyed };
@@ -81,7 +83,7 @@ class Window {
   void run_on_main_thread(std::function<void()> work) const;
 
   // The backend's window behind the handle; only the backend knows its type.
-  detail::WindowImpl& impl() const { return *impl_; }
+  NativeWindow& native() const;
 
  private:
   std::shared_ptr<detail::WindowImpl> impl_;

@@ -5,10 +5,12 @@
 
 #include "api/api_state.h"
 #include "host/app_builder.h"
+#include "host/native_backend.h"
 #include "host/platform.h"
 #include "host/plugins/notification_plugin.h"
 #include "host/plugins/os_plugin.h"
 #include "host/plugins/single_instance_plugin.h"
+#include "host/plugins/window_plugin.h"
 #include "host/plugins/window_state_plugin.h"
 #include "lib/app_context.h"
 #include "lib/context_thread.h"
@@ -56,8 +58,11 @@ int process_main(host::EmbeddedAssets assets) {
 }
 
 int run_app(host::EmbeddedAssets assets) {
-  host::AppBuilder builder;
-  builder.plugin(host::single_instance_plugin(on_second_instance))
+  host::AppBuilder builder(host::native_backend());
+  // The window commands the page's capability grants come with the host;
+  // the program's own plugins follow in their order.
+  builder.plugin(host::window_plugin())
+      .plugin(host::single_instance_plugin(on_second_instance))
       .plugin(host::window_state_plugin(host::all_state_flags))
       .plugin(host::notification_plugin())
       .plugin(host::os_plugin())

@@ -11,9 +11,11 @@
 
 #include "frontend_assets.h"
 #include "host/app_builder.h"
+#include "host/native_backend.h"
 #include "host/bridge/bridge_wire.h"
 #include "host/command_args.h"
-#include "host/gtk/window_impl.h"
+#include "host/gtk/web_view_window.h"
+#include "host/plugins/window_plugin.h"
 #include "lib/app_context.h"
 
 namespace tavlora::host {
@@ -45,7 +47,7 @@ bool handle(App& app, Invoke& call, json& report, std::string& stderr_before, He
     Resolver unanswered = std::move(call.resolver);
   } else if (name == "press_menu_key") {
     // Menu keys act in a window that is shown.
-    GtkWindow* window = app.window("main")->impl().window.get();
+    GtkWindow* window = gtk::gtk_window_of(*app.window("main"));
     gtk_widget_show(GTK_WIDGET(window));
     gtk_accel_groups_activate(G_OBJECT(window), GDK_KEY_n, GDK_CONTROL_MASK);
     call.resolver.resolve(json());
@@ -103,8 +105,9 @@ TEST(BridgeWindow, PageCallsReachTheHostAndBack) {
   std::string log;
   ::testing::internal::CaptureStderr();
   Heard heard;
-  AppBuilder builder;
-  builder.invoke_handler([&](App& app, Invoke& call) { return handle(app, call, report, log, heard); })
+  AppBuilder builder(native_backend());
+  builder.plugin(window_plugin())
+      .invoke_handler([&](App& app, Invoke& call) { return handle(app, call, report, log, heard); })
       .menu([](App&) -> Result<Menu> {
         auto item = make_menu_item("test.key", "Key", true, "CmdOrCtrl+N");
         if (!item) return unexpected(item.error());

@@ -12,8 +12,9 @@
 #include <limits>
 #include <string>
 
-#include "host/gtk/call_body.h"
+#include "host/core/call_body.h"
 #include "host/gtk/gobject_ptr.h"
+#include "host/gtk/stream_body.h"
 
 namespace tavlora::host::detail {
 namespace {
@@ -28,10 +29,14 @@ Stream memory_stream(const std::string& bytes) {
 // Zeros without end.
 Stream zeros() { return Stream(g_unix_input_stream_new(open("/dev/zero", O_RDONLY), TRUE)); }
 
+// What the bridge reads a stream of the engine through.
+gtk::StreamBody body_of(Stream stream) { return gtk::StreamBody(std::move(stream)); }
+
 TEST(CallBody, AWholeBodyIsReadToItsEnd) {
   const std::string sent(100000, 'a');
   std::string body;
-  const auto read = read_call_body(memory_stream(sent).get(), body, max_call_body);
+  auto source = body_of(memory_stream(sent));
+  const auto read = read_call_body(source, body, max_call_body);
   ASSERT_TRUE(read) << read.error();
   EXPECT_TRUE(*read);
   EXPECT_EQ(body, sent);
@@ -39,7 +44,8 @@ TEST(CallBody, AWholeBodyIsReadToItsEnd) {
 
 TEST(CallBody, ReadingStopsOnceTheBodyIsOverTheBound) {
   std::string body;
-  const auto read = read_call_body(zeros().get(), body, 1024 * 1024);
+  auto source = body_of(zeros());
+  const auto read = read_call_body(source, body, 1024 * 1024);
   ASSERT_TRUE(read) << read.error();
   EXPECT_FALSE(*read);
   EXPECT_GT(body.size(), 1024u * 1024);
@@ -52,9 +58,10 @@ TEST(CallBody, ReadingStopsOnceTheBodyIsOverTheBound) {
 TEST(CallBody, AReadErrorMidWayIsAFailureWithItsText) {
   auto source = memory_stream("{\"value\":\"" + std::string(100000, 'a') + "\xff\"}");
   auto converter = gtk::adopt(g_charset_converter_new("UTF-8", "UTF-8", nullptr));
-  auto stream = Stream(g_converter_input_stream_new(source.get(), G_CONVERTER(converter.get())));
+  auto stream = body_of(
+      Stream(g_converter_input_stream_new(source.get(), G_CONVERTER(converter.get()))));
   std::string body;
-  const auto read = read_call_body(stream.get(), body, max_call_body);
+  const auto read = read_call_body(stream, body, max_call_body);
   EXPECT_FALSE(body.empty()) << "the error came before any of the body";
   ASSERT_FALSE(read) << body.size() << " bytes read as a whole body";
   EXPECT_EQ(read.error(),
@@ -72,7 +79,8 @@ TEST(CallBody, NoMemoryForTheBodyIsAFailureWithThatText) {
     const rlimit limit{room, room};
     if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(2);
     std::string body;
-    const auto read = read_call_body(zeros().get(), body, std::numeric_limits<std::size_t>::max());
+    auto source = body_of(zeros());
+    const auto read = read_call_body(source, body, std::numeric_limits<std::size_t>::max());
     _exit(!read && read.error() == "the call's arguments could not be read: out of memory" ? 0 : 1);
   }
   int status = 0;

@@ -14,6 +14,7 @@
 #include "../api/temp_dir.h"
 #include "frontend_assets.h"
 #include "host/app_builder.h"
+#include "host/native_backend.h"
 #include "host/plugins/single_instance_plugin.h"
 #include "lib/app_context.h"
 
@@ -69,7 +70,7 @@ TEST(SecondStartWindow, TheRunningInstanceGetsTheArgumentsAsGiven) {
   std::vector<SecondStart> received;
   std::vector<int> exit_codes;
   std::thread starter;
-  AppBuilder builder;
+  AppBuilder builder(native_backend());
   builder.plugin(single_instance_plugin([&](App&, std::vector<std::string> args, std::string dir) {
     received.push_back({std::move(args), std::move(dir)});
   }));

@@ -9,7 +9,8 @@
 
 #include "frontend_assets.h"
 #include "host/app_builder.h"
-#include "host/gtk/window_impl.h"
+#include "host/native_backend.h"
+#include "host/gtk/web_view_window.h"
 #include "host/log.h"
 #include "lib/app_context.h"
 #include "windows_icon/focus_icon_handler.h"
@@ -24,12 +25,12 @@ using windows_icon::set_taskbar_icon;
 
 // Shown, so that the window system is handed the icon at every setting.
 TEST(TaskbarIconWindow, EverySettingReusesOneImageOfTheProgramsOwnPixels) {
-  AppBuilder builder;
+  AppBuilder builder(native_backend());
   builder.setup([&](App& app) -> Result<void> {
     auto main = app.window("main");
     if (!main) return unexpected(std::string("no window main"));
     main->show();
-    GtkWindow* window = main->impl().window.get();
+    GtkWindow* window = gtk::gtk_window_of(*main);
     set_taskbar_icon(*main);
     GdkPixbuf* const first = gtk_window_get_icon(window);
     if (!first) return unexpected(std::string("no icon"));
@@ -52,7 +53,7 @@ TEST(TaskbarIconWindow, EverySettingReusesOneImageOfTheProgramsOwnPixels) {
 TEST(TaskbarIconWindow, FailuresAreWarningsOfTheModuleOnly) {
   std::vector<std::string> seen;
   const auto take = [&] { return std::exchange(seen, {}); };
-  AppBuilder builder;
+  AppBuilder builder(native_backend());
   builder.setup([&](App& app) -> Result<void> {
     auto main = app.window("main");
     if (!main) return unexpected(std::string("no window main"));

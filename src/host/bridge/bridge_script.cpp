@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include <nlohmann/json.hpp>
+
 #include "host/bridge/bridge_wire.h"
 #include "host/bridge/call_origin.h"
 
@@ -198,6 +200,14 @@ std::string bridge_script(std::string_view invoke_key) {
                      {"BATCH_CALLS", std::to_string(max_calls_per_request)},
                      {"BATCH_BODY", std::to_string(max_batch_body)}, {"HELD_IN_FLIGHT", std::to_string(held_answers_in_flight)}}) +
          "})();";
+}
+
+std::string delivery_call(std::string_view event, std::string_view payload_json,
+                          std::string_view listener_ids) {
+  // The listeners go by id: the page may not know an id yet when the event
+  // arrives before the answer to its listen.
+  return "window.__TAVLORA__ && window.__TAVLORA__.deliver(" + nlohmann::json(event).dump() +
+         ", " + std::string(payload_json) + ", [" + std::string(listener_ids) + "]);";
 }
 
 }  // namespace tavlora::host

@@ -1,5 +1,6 @@
 // The script every page gets before its own run: it defines
-// window.__TAVLORA__ (invoke, event.listen, event.emit).
+// window.__TAVLORA__ (invoke, event.listen, event.emit, and the deliver
+// through which the host hands it events).
 #pragma once
 
 #include <string>
@@ -21,5 +22,10 @@ inline constexpr int bridge_status_answers = 200;
 inline constexpr int bridge_status_dropped = 403;
 
 std::string bridge_script(std::string_view invoke_key);
+
+// The page's side of an event: the call that hands it to the page's
+// listeners with these ids ("3,5").
+std::string delivery_call(std::string_view event, std::string_view payload_json,
+                          std::string_view listener_ids);
 
 }  // namespace tavlora::host

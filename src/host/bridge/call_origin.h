@@ -7,7 +7,9 @@
 
 namespace tavlora::host {
 
-// The origin of the page's own front end.
+// The app's own scheme, which serves its front end and the bridge, and the
+// origin of the page's own front end.
+inline constexpr std::string_view app_scheme = "tavlora";
 inline constexpr std::string_view app_origin = "tavlora://localhost";
 
 struct CallOrigin {

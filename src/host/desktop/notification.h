@@ -13,7 +13,4 @@ struct Notification {
   std::string icon;  // a file or an icon name; empty for none
 };
 
-// Returns at once; the desktop shows it when it gets it. Main thread.
-void show_notification(Notification notification);
-
 }  // namespace tavlora::host

@@ -1,18 +1,9 @@
-#include "host/desktop/dialogs.h"
-
-#include <gtk/gtk.h>
-
+#include "host/gtk/desktop_services.h"
 #include "host/gtk/glib_callback.h"
 #include "host/gtk/gobject_ptr.h"
-#include "host/gtk/window_impl.h"
 
-namespace tavlora::host {
+namespace tavlora::host::gtk {
 namespace {
-
-GtkWindow* parent_window(const std::optional<Window>& parent) {
-  if (!parent || !parent->exists()) return nullptr;
-  return parent->impl().window.get();
-}
 
 GtkFileChooserAction action_of(FileDialog::Purpose purpose) {
   switch (purpose) {
@@ -38,8 +29,8 @@ void start_in(GtkFileChooser* chooser, const std::string& default_path, bool sav
     gtk_file_chooser_set_current_folder(chooser, default_path.c_str());
     return;
   }
-  gtk::GCharPtr folder(g_path_get_dirname(default_path.c_str()));
-  gtk::GCharPtr base(g_path_get_basename(default_path.c_str()));
+  GCharPtr folder(g_path_get_dirname(default_path.c_str()));
+  GCharPtr base(g_path_get_basename(default_path.c_str()));
   if (g_path_is_absolute(default_path.c_str())) gtk_file_chooser_set_current_folder(chooser, folder.get());
   if (saving) gtk_file_chooser_set_current_name(chooser, base.get());
 }
@@ -48,7 +39,7 @@ std::vector<std::string> picked_paths(GtkFileChooser* chooser) {
   std::vector<std::string> paths;
   GSList* files = gtk_file_chooser_get_filenames(chooser);
   for (GSList* item = files; item; item = item->next) {
-    gtk::GCharPtr name(static_cast<char*>(item->data));
+    GCharPtr name(static_cast<char*>(item->data));
     paths.emplace_back(name.get());
   }
   g_slist_free(files);
@@ -75,11 +66,10 @@ GtkButtonsType buttons_type(MessageDialog::Buttons buttons) {
 
 }  // namespace
 
-void show_file_dialog(const std::optional<Window>& parent, const FileDialog& dialog,
-                      std::function<void(std::vector<std::string> paths)> done) {
+void show_file_dialog(GtkWindow* parent, const FileDialog& dialog, Desktop::PathsChosen done) {
   const bool saving = dialog.purpose == FileDialog::Purpose::save;
   GtkWidget* widget = gtk_file_chooser_dialog_new(
-      dialog.title.c_str(), parent_window(parent), action_of(dialog.purpose), "_Cancel",
+      dialog.title.c_str(), parent, action_of(dialog.purpose), "_Cancel",
       GTK_RESPONSE_CANCEL, saving ? "_Save" : "_Open", GTK_RESPONSE_ACCEPT, nullptr);
   auto* chooser = GTK_FILE_CHOOSER(widget);
   gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
@@ -87,7 +77,7 @@ void show_file_dialog(const std::optional<Window>& parent, const FileDialog& dia
   add_filters(chooser, dialog.filters);
   start_in(chooser, dialog.default_path, saving);
   gtk_window_set_modal(GTK_WINDOW(widget), TRUE);
-  gtk::connect_signal<void(GtkDialog*, int)>(
+  connect_signal<void(GtkDialog*, int)>(
       widget, "response", [done = std::move(done)](GtkDialog* shown, int response) {
         std::vector<std::string> paths;
         if (response == GTK_RESPONSE_ACCEPT) paths = picked_paths(GTK_FILE_CHOOSER(shown));
@@ -97,13 +87,12 @@ void show_file_dialog(const std::optional<Window>& parent, const FileDialog& dia
   gtk_widget_show(widget);
 }
 
-void show_message_dialog(const std::optional<Window>& parent, const MessageDialog& dialog,
-                         std::function<void(bool accepted)> done) {
+void show_message_dialog(GtkWindow* parent, const MessageDialog& dialog, Desktop::Accepted done) {
   GtkWidget* widget =
-      gtk_message_dialog_new(parent_window(parent), GTK_DIALOG_MODAL, message_type(dialog.kind),
+      gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, message_type(dialog.kind),
                              buttons_type(dialog.buttons), "%s", dialog.message.c_str());
   if (!dialog.title.empty()) gtk_window_set_title(GTK_WINDOW(widget), dialog.title.c_str());
-  gtk::connect_signal<void(GtkDialog*, int)>(
+  connect_signal<void(GtkDialog*, int)>(
       widget, "response", [done = std::move(done)](GtkDialog* shown, int response) {
         done(response == GTK_RESPONSE_OK || response == GTK_RESPONSE_YES);
         gtk_widget_destroy(GTK_WIDGET(shown));
@@ -111,4 +100,4 @@ void show_message_dialog(const std::optional<Window>& parent, const MessageDialo
   gtk_widget_show(widget);
 }
 
-}  // namespace tavlora::host
+}  // namespace tavlora::host::gtk

@@ -1,65 +1,49 @@
 #include "host/gtk/menu_bar.h"
 
-#include <string>
-
-#include <webkit2/webkit2.h>
-
-#include "host/gtk/app_impl.h"
 #include "host/gtk/glib_callback.h"
-#include "host/gtk/window_impl.h"
-#include "support/caught_failure.h"
+#include "host/gtk/web_view_window.h"
 
-namespace tavlora::host::detail {
+namespace tavlora::host::gtk {
 namespace {
 
-void send_menu_event(AppImpl& app, const std::string& id) {
-  App handle = app.handle();
-  auto listeners = app.menu_listeners;  // a listener may add another
-  // One listener's failure is logged; the others still hear the click.
-  for (auto& listener : listeners) {
-    try {
-      listener(handle, id);
-    } catch (...) {
-      log_caught_failure("a menu listener");
-    }
-  }
+void edit(WebViewWindow& window, const char* command) {
+  webkit_web_view_execute_editing_command(window.webview(), command);
 }
 
-void edit(WindowImpl& window, const char* command) {
-  webkit_web_view_execute_editing_command(window.webview.get(), command);
-}
-
-void show_about(WindowImpl& window, const AboutMetadata& about) {
+void show_about(WebViewWindow& window, const AboutMetadata& about) {
   GtkWidget* dialog = gtk_about_dialog_new();
   auto* box = GTK_ABOUT_DIALOG(dialog);
   gtk_about_dialog_set_program_name(box, about.name.c_str());
   gtk_about_dialog_set_version(box, about.version.c_str());
-  if (window.icon) gtk_about_dialog_set_logo(box, window.icon.get());
-  gtk_window_set_transient_for(GTK_WINDOW(dialog), window.window.get());
+  if (window.icon()) gtk_about_dialog_set_logo(box, window.icon());
+  gtk_window_set_transient_for(GTK_WINDOW(dialog), window.live());
   gtk_window_set_destroy_with_parent(GTK_WINDOW(dialog), TRUE);
   g_signal_connect(dialog, "response", G_CALLBACK(gtk_widget_destroy), nullptr);
   gtk_widget_show(dialog);
 }
 
-void act(const PredefinedItem& item, WindowImpl& window) {
+void act(const PredefinedItem& item, WebViewWindow& window) {
   switch (item.kind) {
     case PredefinedKind::cut: return edit(window, WEBKIT_EDITING_COMMAND_CUT);
     case PredefinedKind::copy: return edit(window, WEBKIT_EDITING_COMMAND_COPY);
     case PredefinedKind::paste: return edit(window, WEBKIT_EDITING_COMMAND_PASTE);
     case PredefinedKind::select_all: return edit(window, WEBKIT_EDITING_COMMAND_SELECT_ALL);
-    case PredefinedKind::minimize: return gtk_window_iconify(window.window.get());
-    case PredefinedKind::maximize: return gtk_window_maximize(window.window.get());
+    case PredefinedKind::minimize: return window.act(WindowAction::minimize);
+    case PredefinedKind::maximize: return window.act(WindowAction::maximize);
     // The window is not asked: the loop ends here and the process with it.
     case PredefinedKind::quit: return gtk_main_quit();
     case PredefinedKind::about: return show_about(window, item.about.value_or(AboutMetadata{}));
   }
 }
 
-void on_activate(AppImpl& app, const std::weak_ptr<WindowImpl>& weak, const MenuEntry& entry) {
-  if (const auto* item = std::get_if<MenuItem>(&entry)) return send_menu_event(app, item->id);
-  auto window = weak.lock();
-  if (!window || window->destroyed) return;
-  act(std::get<PredefinedItem>(entry), *window);
+// The bar is a part of its window: while an item can be chosen, the window
+// is there.
+void on_activate(WebViewWindow& window, const MenuEntry& entry) {
+  if (const auto* item = std::get_if<MenuItem>(&entry)) {
+    if (auto events = window.events().lock()) events->menu_item_chosen(item->id);
+    return;
+  }
+  if (window.live()) act(std::get<PredefinedItem>(entry), window);
 }
 
 guint keyval_of(const Accelerator& accelerator) {
@@ -89,8 +73,8 @@ std::optional<guint> shown_edit_key(PredefinedKind kind) {
   }
 }
 
-GtkWidget* make_entry(AppImpl& app, const std::shared_ptr<WindowImpl>& window,
-                      const MenuEntry& entry, GtkAccelGroup* accelerators) {
+GtkWidget* make_entry(WebViewWindow& window, const MenuEntry& entry,
+                      GtkAccelGroup* accelerators) {
   if (std::holds_alternative<Separator>(entry)) return gtk_separator_menu_item_new();
   GtkWidget* widget = nullptr;
   if (const auto* item = std::get_if<MenuItem>(&entry)) {
@@ -109,11 +93,8 @@ GtkWidget* make_entry(AppImpl& app, const std::shared_ptr<WindowImpl>& window,
                                 GDK_CONTROL_MASK);
     }
   }
-  gtk::connect_signal<void(GtkMenuItem*)>(
-      widget, "activate",
-      [app = &app, weak = std::weak_ptr<WindowImpl>(window), entry](GtkMenuItem*) {
-        on_activate(*app, weak, entry);
-      });
+  connect_signal<void(GtkMenuItem*)>(
+      widget, "activate", [window = &window, entry](GtkMenuItem*) { on_activate(*window, entry); });
   return widget;
 }
 
@@ -128,7 +109,7 @@ void blend_into(GtkWidget* bar, const std::string& name, const Rgba& background)
                           selector + " > menuitem { color: " +
                           (luminance < 128 ? "#e2e8f0" : "#1e293b") + "; }";
   gtk_widget_set_name(bar, name.c_str());
-  auto provider = gtk::adopt(gtk_css_provider_new());
+  auto provider = adopt(gtk_css_provider_new());
   gtk_css_provider_load_from_data(provider.get(), css.c_str(), -1, nullptr);
   gtk_style_context_add_provider_for_screen(gtk_widget_get_screen(bar),
                                             GTK_STYLE_PROVIDER(provider.get()),
@@ -137,9 +118,8 @@ void blend_into(GtkWidget* bar, const std::string& name, const Rgba& background)
 
 }  // namespace
 
-GtkWidget* make_menu_bar(AppImpl& app, const std::shared_ptr<WindowImpl>& window,
-                         const Menu& menu, GtkAccelGroup* accelerators,
-                         const std::optional<Rgba>& background) {
+GtkWidget* make_menu_bar(WebViewWindow& window, const std::string& label, const Menu& menu,
+                         GtkAccelGroup* accelerators, const std::optional<Rgba>& background) {
   GtkWidget* bar = gtk_menu_bar_new();
   for (const auto& submenu : menu.submenus) {
     GtkWidget* title = gtk_menu_item_new_with_label(submenu.text.c_str());
@@ -147,13 +127,13 @@ GtkWidget* make_menu_bar(AppImpl& app, const std::shared_ptr<WindowImpl>& window
     GtkWidget* items = gtk_menu_new();
     gtk_menu_set_accel_group(GTK_MENU(items), accelerators);
     for (const auto& entry : submenu.entries)
-      gtk_menu_shell_append(GTK_MENU_SHELL(items), make_entry(app, window, entry, accelerators));
+      gtk_menu_shell_append(GTK_MENU_SHELL(items), make_entry(window, entry, accelerators));
     gtk_menu_item_set_submenu(GTK_MENU_ITEM(title), items);
     gtk_menu_shell_append(GTK_MENU_SHELL(bar), title);
   }
-  if (background) blend_into(bar, "menu-bar-" + window->label, *background);
+  if (background) blend_into(bar, "menu-bar-" + label, *background);
   gtk_widget_show_all(bar);
   return bar;
 }
 
-}  // namespace tavlora::host::detail
+}  // namespace tavlora::host::gtk

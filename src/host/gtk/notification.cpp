@@ -1,14 +1,12 @@
-#include "host/desktop/notification.h"
-
+#include "host/gtk/desktop_services.h"
 #include "host/gtk/glib_callback.h"
 #include "host/gtk/gobject_ptr.h"
 
-namespace tavlora::host {
+namespace tavlora::host::gtk {
 
-// Sent to the notification service on the session bus.
 void show_notification(Notification notification) {
-  auto ready = gtk::when_ready([notice = std::move(notification)](GObject*, GAsyncResult* result) {
-    auto bus = gtk::adopt(g_bus_get_finish(result, nullptr));
+  auto ready = when_ready([notice = std::move(notification)](GObject*, GAsyncResult* result) {
+    auto bus = adopt(g_bus_get_finish(result, nullptr));
     if (!bus) return;
     GVariantBuilder actions;
     g_variant_builder_init(&actions, G_VARIANT_TYPE("as"));
@@ -24,4 +22,4 @@ void show_notification(Notification notification) {
   g_bus_get(G_BUS_TYPE_SESSION, nullptr, ready.callback, ready.data);
 }
 
-}  // namespace tavlora::host
+}  // namespace tavlora::host::gtk

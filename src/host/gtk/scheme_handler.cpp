@@ -2,48 +2,64 @@
 
 #include <string>
 
-#include "host/assets/serve_asset.h"
-#include "host/bridge/bridge_script.h"
-#include "host/gtk/app_impl.h"
-#include "host/gtk/bridge_request.h"
+#include <libsoup/soup.h>
+
+#include "host/bridge/call_origin.h"
 #include "host/gtk/gobject_ptr.h"
+#include "host/gtk/response_stream.h"
 #include "host/gtk/scheme_response.h"
+#include "host/gtk/stream_body.h"
+#include "host/gtk/web_view_window.h"
 #include "support/caught_failure.h"
 
-namespace tavlora::host::detail {
+namespace tavlora::host::gtk {
 namespace {
 
-constexpr const char* scheme = "tavlora";
+class EngineRequest final : public SchemeRequest {
+ public:
+  explicit EngineRequest(WebKitURISchemeRequest* request)
+      : request_(request), headers_(webkit_uri_scheme_request_get_http_headers(request)) {}
 
-void serve_page_file(AppImpl& app, WebKitURISchemeRequest* request) {
-  auto served = serve_asset(*app.context.assets, webkit_uri_scheme_request_get_path(request));
-  if (!served) {
-    auto error = gtk::GErrorPtr(g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "not found"));
-    webkit_uri_scheme_request_finish_error(request, error.get());
-    return;
+  std::string_view method() const override {
+    return webkit_uri_scheme_request_get_http_method(request_);
   }
-  const std::string content_type(served->content_type);
-  finish_request(request, 200, std::move(served->body), content_type.c_str(), {});
-}
+  std::string_view uri() const override { return webkit_uri_scheme_request_get_uri(request_); }
+  std::string_view path() const override { return webkit_uri_scheme_request_get_path(request_); }
+  std::optional<std::string_view> header(std::string_view name) const override {
+    const char* value =
+        headers_ ? soup_message_headers_get_one(headers_, std::string(name).c_str()) : nullptr;
+    if (!value) return std::nullopt;
+    return std::string_view(value);
+  }
+  std::string_view webview_label() const override {
+    return webview_label_of(webkit_uri_scheme_request_get_web_view(request_));
+  }
+  std::unique_ptr<RequestBody> take_body() override {
+    auto stream = adopt(webkit_uri_scheme_request_get_http_body(request_));
+    if (!stream) return nullptr;
+    return std::make_unique<StreamBody>(std::move(stream));
+  }
 
-void route_request(WebKitURISchemeRequest* request, gpointer data) {
-  auto& app = *static_cast<AppImpl*>(data);
-  // Bridge targets are read from the URI as sent, still encoded, so that no
-  // character of a command's name can change the path.
-  const std::string_view uri = webkit_uri_scheme_request_get_uri(request);
-  const std::string bridge_root = std::string(app_origin) + std::string(bridge_path);
-  if (uri.starts_with(bridge_root)) {
-    const std::string_view target = uri.substr(bridge_root.size());
-    answer_bridge_request(app, request, target.substr(0, target.find_first_of("?#")));
-  } else {
-    serve_page_file(app, request);
+  std::unique_ptr<ResponseBody> make_body() override { return std::make_unique<ResponseStream>(); }
+  void respond(const ResponseHead& head, ResponseBody& body,
+               std::optional<std::size_t> length) override {
+    gtk::respond(request_, head, static_cast<ResponseStream&>(body).get(), length);
   }
-}
+  void fail_not_found() override {
+    auto error = GErrorPtr(g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "not found"));
+    webkit_uri_scheme_request_finish_error(request_, error.get());
+  }
+
+ private:
+  WebKitURISchemeRequest* request_;
+  SoupMessageHeaders* headers_;
+};
 
 // Called by the engine: nothing may be thrown back into it.
 void on_request(WebKitURISchemeRequest* request, gpointer data) {
   try {
-    route_request(request, data);
+    EngineRequest engine_request(request);
+    (*static_cast<Backend::SchemeHandler*>(data))(engine_request);
   } catch (...) {
     log_caught_failure("a request of the app's scheme");
   }
@@ -51,11 +67,13 @@ void on_request(WebKitURISchemeRequest* request, gpointer data) {
 
 }  // namespace
 
-void register_app_scheme(AppImpl& app) {
-  webkit_web_context_register_uri_scheme(app.web_context.get(), scheme, on_request, &app, nullptr);
-  WebKitSecurityManager* security = webkit_web_context_get_security_manager(app.web_context.get());
-  webkit_security_manager_register_uri_scheme_as_secure(security, scheme);
-  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme);
+void register_app_scheme(WebKitWebContext* context, Backend::SchemeHandler& handler) {
+  const std::string scheme(app_scheme);
+  webkit_web_context_register_uri_scheme(context, scheme.c_str(), on_request,
+                                         &handler, nullptr);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
+  webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
 }
 
-}  // namespace tavlora::host::detail
+}  // namespace tavlora::host::gtk

@@ -1,13 +1,15 @@
-// The app's own scheme: the embedded front end, and the bridge's calls.
+// The app's own scheme on the engine: every request of it goes to the
+// core's handler as a SchemeRequest.
 #pragma once
 
 #include <webkit2/webkit2.h>
 
-namespace tavlora::host::detail {
+#include "host/core/backend.h"
 
-struct AppImpl;
+namespace tavlora::host::gtk {
 
-// Registers the scheme on the app's web context, secure and CORS-enabled.
-void register_app_scheme(AppImpl& app);
+// Registers the scheme on `context`, secure and CORS-enabled. `handler`
+// must outlive the context.
+void register_app_scheme(WebKitWebContext* context, Backend::SchemeHandler& handler);
 
-}  // namespace tavlora::host::detail
+}  // namespace tavlora::host::gtk

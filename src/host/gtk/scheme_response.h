@@ -1,19 +1,17 @@
-// Answering a request of the app's scheme.
+// Answering a request of the app's scheme with a head and a body that the
+// engine reads as it grows.
 #pragma once
 
-#include <string>
+#include <optional>
 
 #include <webkit2/webkit2.h>
 
-namespace tavlora::host::detail {
+#include "host/core/scheme_request.h"
 
-// Answers with the body that `body` gives, `length` bytes or -1 while that
-// is not known. `allow_origin`, when set, lets a frame of that origin read
-// the answer.
-void respond(WebKitURISchemeRequest* request, int status, GInputStream* body, gint64 length,
-             const char* content_type, const std::string& allow_origin);
-// Answers with a whole body.
-void finish_request(WebKitURISchemeRequest* request, int status, std::string body,
-                    const char* content_type, const std::string& allow_origin);
+namespace tavlora::host::gtk {
 
-}  // namespace tavlora::host::detail
+// `length`: of the whole body, when it is known.
+void respond(WebKitURISchemeRequest* request, const ResponseHead& head, GInputStream* body,
+             std::optional<std::size_t> length);
+
+}  // namespace tavlora::host::gtk

@@ -1,8 +1,6 @@
-#include "host/screen.h"
+#include "host/gtk/desktop_services.h"
 
-#include <gdk/gdk.h>
-
-namespace tavlora::host {
+namespace tavlora::host::gtk {
 
 std::vector<ScreenRect> monitor_areas() {
   std::vector<ScreenRect> monitors;
@@ -16,4 +14,4 @@ std::vector<ScreenRect> monitor_areas() {
   return monitors;
 }
 
-}  // namespace tavlora::host
+}  // namespace tavlora::host::gtk

@@ -1,54 +1,45 @@
-#include "host/gtk/window_geometry.h"
-
 #include "host/gtk/glib_callback.h"
-#include "host/gtk/window_impl.h"
+#include "host/gtk/web_view_window.h"
 
-namespace tavlora::host::detail {
+namespace tavlora::host::gtk {
 namespace {
 
-void report(const std::weak_ptr<WindowImpl>& weak, const GeometryEvent& event) {
-  auto impl = weak.lock();
-  if (!impl || impl->destroyed) return;
-  Window window(impl);
-  auto handlers = impl->geometry_handlers;  // a handler may add another
-  for (auto& handler : handlers) handler(window, event);
-}
-
-void connect_geometry_signals(const std::shared_ptr<WindowImpl>& impl) {
-  using Change = GeometryEvent::Change;
-  GtkWindow* window = impl->window.get();
-  std::weak_ptr<WindowImpl> weak = impl;
-  // Runs before GTK's own handler, which stops the signal.
-  gtk::connect_signal<gboolean(GtkWidget*, GdkEvent*)>(
-      window, "configure-event", [weak](GtkWidget*, GdkEvent*) {
-        report(weak, {Change::configured, std::nullopt});
-        return FALSE;
-      });
-  gtk::connect_signal<gboolean(GtkWidget*, GdkEventWindowState*)>(
-      window, "window-state-event",
-      [weak](GtkWidget*, GdkEventWindowState* event) {
-        constexpr auto not_normal = GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN;
-        GeometryEvent change{Change::state_changed, std::nullopt};
-        if (event->changed_mask & not_normal) change.normal_now = !(event->new_window_state & not_normal);
-        report(weak, change);
-        return FALSE;
-      },
-      G_CONNECT_AFTER);
-  gtk::connect_signal<void(GtkWidget*)>(
-      window, "show", [weak](GtkWidget*) { report(weak, {Change::shown, std::nullopt}); });
-  // A window being destroyed is hidden first; the hide counts only once the
-  // window is seen to outlive it.
-  gtk::connect_signal<void(GtkWidget*)>(window, "hide", [weak](GtkWidget*) {
-    gtk::queue_idle([weak] { report(weak, {Change::hidden, std::nullopt}); });
-  });
+void report(const std::weak_ptr<WindowEvents>& events, const GeometryEvent& event) {
+  if (auto listening = events.lock()) listening->geometry_changed(event);
 }
 
 }  // namespace
 
-void add_geometry_handler(const std::shared_ptr<WindowImpl>& window, GeometryHandler handler) {
-  if (window->destroyed) return;
-  if (window->geometry_handlers.empty()) connect_geometry_signals(window);
-  window->geometry_handlers.push_back(std::move(handler));
+// The signals are connected when the app first wants the reports.
+void WebViewWindow::watch_geometry() {
+  GtkWindow* window = live();
+  if (watching_geometry_ || !window) return;
+  watching_geometry_ = true;
+  using Change = GeometryEvent::Change;
+  std::weak_ptr<WindowEvents> events = events_;
+  // Runs before GTK's own handler, which stops the signal.
+  connect_signal<gboolean(GtkWidget*, GdkEvent*)>(
+      window, "configure-event", [events](GtkWidget*, GdkEvent*) {
+        report(events, {Change::configured, std::nullopt});
+        return FALSE;
+      });
+  connect_signal<gboolean(GtkWidget*, GdkEventWindowState*)>(
+      window, "window-state-event",
+      [events](GtkWidget*, GdkEventWindowState* event) {
+        constexpr auto not_normal = GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN;
+        GeometryEvent change{Change::state_changed, std::nullopt};
+        if (event->changed_mask & not_normal) change.normal_now = !(event->new_window_state & not_normal);
+        report(events, change);
+        return FALSE;
+      },
+      G_CONNECT_AFTER);
+  connect_signal<void(GtkWidget*)>(
+      window, "show", [events](GtkWidget*) { report(events, {Change::shown, std::nullopt}); });
+  // A window being destroyed is hidden first; the hide counts only once the
+  // window is seen to outlive it.
+  connect_signal<void(GtkWidget*)>(window, "hide", [events](GtkWidget*) {
+    queue_idle([events] { report(events, {Change::hidden, std::nullopt}); });
+  });
 }
 
-}  // namespace tavlora::host::detail
+}  // namespace tavlora::host::gtk

@@ -4,7 +4,6 @@
 
 #include "host/app.h"
 #include "host/command_args.h"
-#include "host/desktop/dialogs.h"
 #include "host/plugins/chosen_paths_state.h"
 
 namespace tavlora::host {
@@ -68,7 +67,7 @@ void file_dialog(App& app, Invoke& call, bool saving) {
   dialog.filters = filters_of(options);
   dialog.default_path = text_member(options, "defaultPath");
   auto resolver = std::make_shared<Resolver>(std::move(call.resolver));
-  show_file_dialog(app.window(call.window_label), dialog,
+  app.desktop().show_file_dialog(app.window(call.window_label), dialog,
                    [resolver, chosen = chosen_paths(app), purpose = dialog.purpose,
                     multiple = dialog.multiple](std::vector<std::string> paths) {
                      for (const auto& path : paths) remember(*chosen, purpose, path);
@@ -108,7 +107,7 @@ void message_dialog(App& app, Invoke& call) {
   for (const auto& set : button_sets)
     if (text_member(options, "buttons") == set.name) dialog.buttons = set.value;
   auto resolver = std::make_shared<Resolver>(std::move(call.resolver));
-  show_message_dialog(app.window(call.window_label), dialog,
+  app.desktop().show_message_dialog(app.window(call.window_label), dialog,
                       [resolver](bool accepted) { resolver->resolve(json(accepted)); });
 }
 

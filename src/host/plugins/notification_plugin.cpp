@@ -2,7 +2,6 @@
 
 #include "host/app.h"
 #include "host/command_args.h"
-#include "host/desktop/notification.h"
 
 namespace tavlora::host {
 namespace {
@@ -37,7 +36,7 @@ class NotificationPlugin final : public Plugin {
     }
     // A desktop without a notification service shows nothing; that is not
     // the page's failure.
-    show_notification({app.context().config.product_name, text_member(**options, "title"),
+    app.desktop().show_notification({app.context().config.product_name, text_member(**options, "title"),
                        text_member(**options, "body"), text_member(**options, "icon")});
     call.resolver.resolve(json());
   }

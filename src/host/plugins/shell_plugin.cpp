@@ -2,7 +2,6 @@
 
 #include "host/app.h"
 #include "host/command_args.h"
-#include "host/desktop/open_uri.h"
 #include "host/plugins/shell_open_scope.h"
 
 namespace tavlora::host {
@@ -21,7 +20,7 @@ class ShellPlugin final : public Plugin {
     return {};
   }
 
-  bool handle(App&, std::string_view command, Invoke& call) override {
+  bool handle(App& app, std::string_view command, Invoke& call) override {
     if (command != "open") return false;
     auto target = string_arg(call, "path");
     if (!target) {
@@ -37,7 +36,7 @@ class ShellPlugin final : public Plugin {
       call.resolver.reject(shell_open_refused_text);
       return true;
     }
-    open_uri(*target, [resolver = std::make_shared<Resolver>(std::move(call.resolver))](
+    app.desktop().open_uri(*target, [resolver = std::make_shared<Resolver>(std::move(call.resolver))](
                           Result<void> opened) {
       if (opened) {
         resolver->resolve(nlohmann::json());

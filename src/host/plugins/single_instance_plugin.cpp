@@ -3,7 +3,6 @@
 #include <cstdlib>
 
 #include "host/app.h"
-#include "host/desktop/single_instance.h"
 #include "os/command_line.h"
 
 namespace tavlora::host {
@@ -17,12 +16,13 @@ class SingleInstancePlugin final : public Plugin {
 
   Result<void> initialize(App& app) override {
     app_ = std::make_unique<App>(app);
-    const auto outcome = claim_.claim(app.context().config.identifier,
-                                      [this](std::vector<std::string> args, std::string cwd) {
-                                        callback_(*app_, std::move(args), std::move(cwd));
-                                      });
+    claim_ = app.desktop().make_instance_claim();
+    const auto outcome = claim_->claim(app.context().config.identifier,
+                                       [this](std::vector<std::string> args, std::string cwd) {
+                                         callback_(*app_, std::move(args), std::move(cwd));
+                                       });
     if (outcome == InstanceClaim::Outcome::another_runs) {
-      claim_.hand_over(os::command_line());
+      claim_->hand_over(os::command_line());
       std::exit(0);
     }
     return {};
@@ -30,7 +30,7 @@ class SingleInstancePlugin final : public Plugin {
 
  private:
   SecondInstanceCallback callback_;
-  InstanceClaim claim_;
+  std::unique_ptr<InstanceClaim> claim_;
   // The application lives as long as the process; so does this handle.
   std::unique_ptr<App> app_;
 };

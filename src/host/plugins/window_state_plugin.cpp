@@ -90,14 +90,14 @@ class WindowStatePlugin final : public Plugin {
     return {};
   }
 
-  void on_window_created(App&, Window& window) override {
+  void on_window_created(App& app, Window& window) override {
     if (!window.exists()) return;
     const std::string& label = window.label();
 
     std::optional<WindowState> saved;
     if (auto found = tracker_->states.find(label); found != tracker_->states.end())
       saved = found->second;
-    const RestorePlan plan = plan_restore(saved, tracker_->flags, monitor_areas());
+    const RestorePlan plan = plan_restore(saved, tracker_->flags, app.desktop().monitor_areas());
     WindowState& state = tracker_->states[label];
     // The normal place and size it starts from: the saved ones, or its own.
     ScreenRect start{state.x, state.y, state.width, state.height};

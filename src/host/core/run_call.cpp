@@ -1,7 +1,7 @@
-#include "host/gtk/run_call.h"
+#include "host/core/run_call.h"
 
 #include "host/bridge/route_call.h"
-#include "host/gtk/app_impl.h"
+#include "host/core/app_impl.h"
 #include "host/guarded_call.h"
 
 namespace tavlora::host::detail {

@@ -1,13 +1,11 @@
-#include "host/gtk/window_impl.h"
+#include "host/gtk/web_view_window.h"
 
 #include <cstdio>
 
-#include "host/bridge/call_origin.h"
-#include "host/gtk/app_impl.h"
 #include "host/gtk/glib_callback.h"
 #include "host/gtk/menu_bar.h"
 
-namespace tavlora::host::detail {
+namespace tavlora::host::gtk {
 namespace {
 
 constexpr const char* label_key = "tavlora-label";
@@ -21,58 +19,14 @@ void paint_background(GtkWindow* window, const Rgba& color) {
   char css[96];
   std::snprintf(css, sizeof css, "window { background-color: rgba(%u,%u,%u,%.3f); }",
                 color.red, color.green, color.blue, color.alpha / 255.0);
-  auto provider = gtk::adopt(gtk_css_provider_new());
+  auto provider = adopt(gtk_css_provider_new());
   gtk_css_provider_load_from_data(provider.get(), css, -1, nullptr);
   gtk_style_context_add_provider(gtk_widget_get_style_context(GTK_WIDGET(window)),
                                  GTK_STYLE_PROVIDER(provider.get()),
                                  GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
 }
 
-void notify(WindowImpl& impl, const std::shared_ptr<WindowImpl>& self, WindowEvent event) {
-  Window window(self);
-  auto handlers = impl.handlers;  // a handler may add another
-  for (auto& handler : handlers) handler(window, event);
-}
-
-void on_focus(AppImpl& app, const std::weak_ptr<WindowImpl>& weak, bool gained) {
-  auto window = weak.lock();
-  if (!window) return;
-  notify(*window, window, gained ? WindowEvent::focused : WindowEvent::unfocused);
-  app.deliver_to_pages(window->label, gained ? "tavlora://focus" : "tavlora://blur", "null");
-}
-
-void on_destroy(AppImpl& app, const std::weak_ptr<WindowImpl>& weak) {
-  auto window = weak.lock();
-  if (!window || window->destroyed) return;
-  window->destroyed = true;
-  notify(*window, window, WindowEvent::destroyed);
-  // Handlers may hold a handle of their window; none runs again.
-  window->handlers.clear();
-  window->geometry_handlers.clear();
-  app.forget_window(window->label);
-}
-
-// A new page starts with no listeners. A load that starts may still end
-// with the page in place (no content, a download), so only a commit counts.
-void on_load_changed(AppImpl& app, const std::weak_ptr<WindowImpl>& weak, WebKitLoadEvent event) {
-  auto window = weak.lock();
-  if (event != WEBKIT_LOAD_COMMITTED || !window) return;
-  app.forget_page(window->label);
-}
-
-}  // namespace
-
-std::string webview_label_of(WebKitWebView* webview) {
-  const auto* label = static_cast<const char*>(g_object_get_data(G_OBJECT(webview), label_key));
-  return label ? label : "";
-}
-
-std::shared_ptr<WindowImpl> make_window(AppImpl& app, const WindowConfig& config) {
-  auto impl = std::make_shared<WindowImpl>();
-  impl->label = config.label;
-  GtkWindow* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
-  impl->window = gtk::ref(window);
-
+void apply_config(GtkWindow* window, const WindowConfig& config) {
   gtk_window_set_title(window, config.title.c_str());
   gtk_window_set_default_size(window, static_cast<int>(config.width),
                               static_cast<int>(config.height));
@@ -105,32 +59,59 @@ std::shared_ptr<WindowImpl> make_window(AppImpl& app, const WindowConfig& config
     gtk_window_set_wmclass(window, config.window_classname->c_str(), gdk_get_program_class());
     G_GNUC_END_IGNORE_DEPRECATIONS
   }
+}
+
+// Tells the app what happened, while it still has the window.
+template <class Tell>
+void tell(const std::weak_ptr<WindowEvents>& events, Tell&& what) {
+  if (auto listening = events.lock()) what(*listening);
+}
+
+}  // namespace
+
+std::string_view webview_label_of(WebKitWebView* webview) {
+  const auto* label = static_cast<const char*>(g_object_get_data(G_OBJECT(webview), label_key));
+  return label ? label : "";
+}
+
+GtkWindow* gtk_window_of(const Window& window) {
+  return static_cast<const WebViewWindow&>(window.native()).live();
+}
+
+std::unique_ptr<WebViewWindow> WebViewWindow::create(const WebEngine& engine,
+                                                     const WindowConfig& config,
+                                                     const std::string& url, const Menu* menu,
+                                                     std::weak_ptr<WindowEvents> events) {
+  std::unique_ptr<WebViewWindow> made(new WebViewWindow(events));
+  GtkWindow* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+  made->window_ = ref(window);
+  apply_config(window, config);
 
   auto* webview = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context",
-                                               app.web_context.get(), "user-content-manager",
-                                               app.content_manager.get(), nullptr));
-  impl->webview = gtk::ref(webview);
+                                               engine.context.get(), "user-content-manager",
+                                               engine.content.get(), nullptr));
+  made->webview_ = ref(webview);
   g_object_set_data_full(G_OBJECT(webview), label_key, g_strdup(config.label.c_str()), g_free);
   if (config.background_color) {
     const GdkRGBA color = to_gdk(*config.background_color);
     webkit_web_view_set_background_color(webview, &color);
     paint_background(window, *config.background_color);
   }
-  std::weak_ptr<WindowImpl> weak = impl;
-  AppImpl* owner = &app;
-  gtk::connect_signal<void(WebKitWebView*, WebKitLoadEvent)>(
-      webview, "load-changed",
-      [owner, weak](WebKitWebView*, WebKitLoadEvent event) { on_load_changed(*owner, weak, event); });
+  // A new page starts with no listeners. A load that starts may still end
+  // with the page in place (no content, a download), so only a commit counts.
+  connect_signal<void(WebKitWebView*, WebKitLoadEvent)>(
+      webview, "load-changed", [events](WebKitWebView*, WebKitLoadEvent event) {
+        if (event == WEBKIT_LOAD_COMMITTED) tell(events, [](WindowEvents& e) { e.page_changed(); });
+      });
   // The engine starts the page's process with the load; the menu bar and
   // the rest are made while that process comes up.
-  const std::string url = std::string(app_origin) + "/" + config.url;
   webkit_web_view_load_uri(webview, url.c_str());
-  if (app.menu) {
-    auto accelerators = gtk::adopt(gtk_accel_group_new());
+  if (menu) {
+    auto accelerators = adopt(gtk_accel_group_new());
     gtk_window_add_accel_group(window, accelerators.get());
     GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
     gtk_box_pack_start(GTK_BOX(column),
-                       make_menu_bar(app, impl, *app.menu, accelerators.get(),
+                       make_menu_bar(*made, config.label, *menu, accelerators.get(),
                                      config.background_color),
                        FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(column), GTK_WIDGET(webview), TRUE, TRUE, 0);
@@ -141,20 +122,30 @@ std::shared_ptr<WindowImpl> make_window(AppImpl& app, const WindowConfig& config
   }
   gtk_widget_show(GTK_WIDGET(webview));
 
-  gtk::connect_signal<gboolean(GtkWidget*, GdkEvent*)>(
-      window, "focus-in-event", [owner, weak](GtkWidget*, GdkEvent*) {
-        on_focus(*owner, weak, true);
+  connect_signal<gboolean(GtkWidget*, GdkEvent*)>(
+      window, "focus-in-event", [events](GtkWidget*, GdkEvent*) {
+        tell(events, [](WindowEvents& e) { e.focus_changed(true); });
         return FALSE;
       });
-  gtk::connect_signal<gboolean(GtkWidget*, GdkEvent*)>(
-      window, "focus-out-event", [owner, weak](GtkWidget*, GdkEvent*) {
-        on_focus(*owner, weak, false);
+  connect_signal<gboolean(GtkWidget*, GdkEvent*)>(
+      window, "focus-out-event", [events](GtkWidget*, GdkEvent*) {
+        tell(events, [](WindowEvents& e) { e.focus_changed(false); });
         return FALSE;
       });
-  gtk::connect_signal<void(GtkWidget*)>(window, "destroy",
-                                        [owner, weak](GtkWidget*) { on_destroy(*owner, weak); });
+  // The app's record of the window owns this object and lets it go only
+  // once the window is destroyed, so it is there for the whole emission.
+  connect_signal<void(GtkWidget*)>(window, "destroy", [self = made.get(), events](GtkWidget*) {
+    self->destroyed_ = true;
+    tell(events, [](WindowEvents& e) { e.destroyed(); });  // may let go of `self`
+  });
   if (config.visible) gtk_widget_show(GTK_WIDGET(window));
-  return impl;
+  return made;
 }
 
-}  // namespace tavlora::host::detail
+void WebViewWindow::evaluate_script(const std::string& script) {
+  webkit_web_view_evaluate_javascript(webview_.get(), script.c_str(),
+                                      static_cast<gssize>(script.size()), nullptr, nullptr,
+                                      nullptr, nullptr, nullptr);
+}
+
+}  // namespace tavlora::host::gtk

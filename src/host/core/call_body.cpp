@@ -1,6 +1,5 @@
-#include "host/gtk/call_body.h"
+#include "host/core/call_body.h"
 
-#include "host/gtk/gobject_ptr.h"
 #include "support/caught_failure.h"
 
 namespace tavlora::host::detail {
@@ -14,15 +13,14 @@ std::string call_body_too_large_text() {
          std::to_string(max_call_body / (1024 * 1024)) + " MiB)";
 }
 
-Result<bool> read_call_body(GInputStream* stream, std::string& body, std::size_t stop_after) {
+Result<bool> read_call_body(RequestBody& source, std::string& body, std::size_t stop_after) {
   char chunk[16 * 1024];
   try {
     while (body.size() <= stop_after) {
-      GError* error = nullptr;
-      const gssize read = g_input_stream_read(stream, chunk, sizeof chunk, nullptr, &error);
-      if (read < 0) return unexpected(call_body_unreadable_text(gtk::GErrorPtr(error)->message));
-      if (read == 0) return true;
-      body.append(chunk, static_cast<std::size_t>(read));
+      const auto read = source.read(chunk, sizeof chunk);
+      if (!read) return unexpected(call_body_unreadable_text(read.error()));
+      if (*read == 0) return true;
+      body.append(chunk, *read);
     }
     return false;
   } catch (...) {

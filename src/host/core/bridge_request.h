@@ -6,14 +6,13 @@
 
 #include <string_view>
 
-#include <webkit2/webkit2.h>
+#include "host/core/scheme_request.h"
 
 namespace tavlora::host::detail {
 
 struct AppImpl;
 
 // `target` is the request's path after the bridge path, still encoded.
-void answer_bridge_request(AppImpl& app, WebKitURISchemeRequest* request,
-                           std::string_view target);
+void answer_bridge_request(AppImpl& app, SchemeRequest& request, std::string_view target);
 
 }  // namespace tavlora::host::detail

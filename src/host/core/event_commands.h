@@ -1,5 +1,6 @@
-// The events plugin ("event") every application has: the page's listeners,
-// kept per web view, and its emits.
+// The event commands every application has, as its plugin "event": the
+// page's listeners, kept per web view, and its emits. Part of the core, not
+// of the plugins the program registers.
 #pragma once
 
 #include <memory>

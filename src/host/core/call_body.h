@@ -1,13 +1,12 @@
-// A bridge request's body, the calls' arguments, read from the engine's
-// stream: to its end, up to a bound, or up to the failure that cuts it.
+// A bridge request's body, the calls' arguments, read from the engine: to
+// its end, up to a bound, or up to the failure that cuts it.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 
-#include <gio/gio.h>
-
+#include "host/core/scheme_request.h"
 #include "support/expected.h"
 
 namespace tavlora::host::detail {
@@ -21,10 +20,10 @@ std::string call_body_too_large_text();
 // failed.
 std::string call_body_unreadable_text(std::string_view why);
 
-// Appends what `stream` gives to `body` until its end (true) or until
+// Appends what `source` gives to `body` until its end (true) or until
 // `body` holds more than `stop_after` bytes (false). A read error, or no
 // memory for the body, is a failure whose text says so: the body is cut,
 // not whole.
-Result<bool> read_call_body(GInputStream* stream, std::string& body, std::size_t stop_after);
+Result<bool> read_call_body(RequestBody& source, std::string& body, std::size_t stop_after);
 
 }  // namespace tavlora::host::detail

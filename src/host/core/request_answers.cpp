@@ -1,7 +1,6 @@
-#include "host/gtk/request_answers.h"
+#include "host/core/request_answers.h"
 
 #include "host/bridge/bridge_wire.h"
-#include "host/gtk/main_thread.h"
 
 namespace tavlora::host::detail {
 namespace {
@@ -14,13 +13,15 @@ class AnswerSlot {
   AnswerSlot(const AnswerSlot&) = delete;
   AnswerSlot& operator=(const AnswerSlot&) = delete;
   ~AnswerSlot() {
-    if (answers_)
-      gtk::run_on_main([answers = std::move(answers_), index = index_] { answers->drop(index); });
+    if (!answers_) return;
+    MainThread& main_thread = answers_->main_thread();
+    main_thread.run([answers = std::move(answers_), index = index_] { answers->drop(index); });
   }
 
   void give(bool ok, std::string json) {
-    gtk::run_on_main([answers = std::move(answers_), index = index_, ok,
-                      json = std::move(json)]() mutable { answers->add(index, ok, std::move(json)); });
+    MainThread& main_thread = answers_->main_thread();
+    main_thread.run([answers = std::move(answers_), index = index_, ok,
+                     json = std::move(json)]() mutable { answers->add(index, ok, std::move(json)); });
   }
 
  private:
@@ -34,25 +35,24 @@ void RequestAnswers::add(std::size_t index, bool ok, std::string json) {
   const bool over = carried_ + json.size() > max_batched_answers;
   if (hold_apart_ && json.size() > min_held_answer && over) {
     // Held only while someone reads the response that tells of it.
-    if (stream_.read_on()) {
+    if (body_->read_on()) {
       if (auto ticket = hold_apart_(HeldAnswer{ok, std::move(json)}))
-        stream_.append(held_answer_line(index, *ticket));
+        body_->append(held_answer_line(index, *ticket));
     }
     return settle_one();
   }
   carried_ += json.size();
-  append_answer_line(stream_, index, ok, std::move(json));
+  append_answer_line(*body_, index, ok, std::move(json));
   settle_one();
 }
 
-std::size_t append_answer_line(gtk::ResponseStream& stream, std::size_t index, bool ok,
-                               std::string json) {
+std::size_t append_answer_line(ResponseBody& body, std::size_t index, bool ok, std::string json) {
   keep_on_one_line(json);
   std::string head = answer_line_head(index, ok);
   const std::size_t length = head.size() + json.size() + 1;
-  stream.append(std::move(head));
-  stream.append(std::move(json));
-  stream.append("\n");
+  body.append(std::move(head));
+  body.append(std::move(json));
+  body.append("\n");
   return length;
 }
 

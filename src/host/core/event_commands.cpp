@@ -1,8 +1,8 @@
-#include "host/gtk/event_plugin.h"
+#include "host/core/event_commands.h"
 
 #include "host/app.h"
 #include "host/command_args.h"
-#include "host/gtk/app_impl.h"
+#include "host/core/app_impl.h"
 
 namespace tavlora::host::detail {
 namespace {
@@ -27,7 +27,7 @@ class EventPlugin final : public Plugin {
     auto event = string_arg(call, "event");
     if (!event) return call.resolver.reject(event.error());
     const EventId id = app_.next_event_id++;
-    app_.page_listeners[call.webview_label][id] = *event;
+    app_.page_listeners.add(call.webview_label, id, std::move(*event));
     call.resolver.resolve(nlohmann::json(id));
   }
 
@@ -37,8 +37,7 @@ class EventPlugin final : public Plugin {
     if (!(*id)->is_number_unsigned()) {
       return call.resolver.reject(invalid_arg_text(call.command, "eventId", "expected an event id"));
     }
-    const auto listening = app_.page_listeners.find(call.webview_label);
-    if (listening != app_.page_listeners.end()) listening->second.erase((*id)->get<EventId>());
+    app_.page_listeners.remove(call.webview_label, (*id)->get<EventId>());
     call.resolver.resolve(nlohmann::json());
   }
 

@@ -1,4 +1,4 @@
-#include "host/gtk/bridge_request.h"
+#include "host/core/bridge_request.h"
 
 #include <cstdio>
 #include <memory>
@@ -6,19 +6,13 @@
 #include <string>
 #include <vector>
 
-#include <libsoup/soup.h>
-
 #include "host/bridge/bridge_script.h"
 #include "host/bridge/bridge_wire.h"
 #include "host/bridge/invoke_key.h"
-#include "host/gtk/app_impl.h"
-#include "host/gtk/call_body.h"
-#include "host/gtk/main_thread.h"
-#include "host/gtk/request_answers.h"
-#include "host/gtk/response_stream.h"
-#include "host/gtk/run_call.h"
-#include "host/gtk/scheme_response.h"
-#include "host/gtk/window_impl.h"
+#include "host/core/app_impl.h"
+#include "host/core/call_body.h"
+#include "host/core/request_answers.h"
+#include "host/core/run_call.h"
 #include "support/caught_failure.h"
 
 namespace tavlora::host::detail {
@@ -28,12 +22,6 @@ namespace {
 // microseconds; larger ones on a worker, so that no page can hold the
 // window with what it sends.
 constexpr std::size_t inline_body_limit = 16 * 1024;
-
-std::optional<std::string_view> header(SoupMessageHeaders* headers, const char* name) {
-  const char* value = headers ? soup_message_headers_get_one(headers, name) : nullptr;
-  if (!value) return std::nullopt;
-  return std::string_view(value);
-}
 
 // The calls of a request that passed the check, and their arguments as
 // they are read.
@@ -45,16 +33,16 @@ struct AdmittedCalls {
   std::vector<Entry> entries;
   std::size_t carried = 0;  // calls the request carries, admitted or not
   bool bytes = false;       // the body is one call's raw bytes
-  gtk::GObjectPtr<GInputStream> body_stream;  // the engine's: let go on the main thread
+  std::unique_ptr<RequestBody> body_source;  // the engine's: let go on the main thread
   std::string body;
   std::optional<std::string> unread;  // why the body could not be had whole
   std::vector<Result<InvokePayload>> payloads;
 
   // Reads what of the body is there at once; true when that is all of it.
-  bool read_small_body(WebKitURISchemeRequest* request, SoupMessageHeaders* headers) {
-    body_stream = gtk::adopt(webkit_uri_scheme_request_get_http_body(request));
-    bytes = header(headers, "Content-Type") == "application/octet-stream";
-    return !body_stream || read_body_up_to(inline_body_limit);
+  bool read_small_body(SchemeRequest& request) {
+    body_source = request.take_body();
+    bytes = request.header("Content-Type") == "application/octet-stream";
+    return !body_source || read_body_up_to(inline_body_limit);
   }
   // The rest, up to the bridge's bound: a body beyond it is not read on.
   void read_rest() {
@@ -73,7 +61,7 @@ struct AdmittedCalls {
   }
   // True at the end of the body, or at a failure that ends the reading.
   bool read_body_up_to(std::size_t stop_after) {
-    auto read = read_call_body(body_stream.get(), body, stop_after);
+    auto read = read_call_body(*body_source, body, stop_after);
     if (read) return *read;
     unread = std::move(read).error();
     return true;
@@ -118,18 +106,32 @@ AdmittedCalls check_calls(AppImpl& app, std::vector<std::string> keys, const std
 // The rest of a large body is read, and the arguments parsed, on a worker;
 // the calls then run on the main thread.
 void read_rest_then_run(AppImpl& app, AdmittedCalls admitted) {
-  app.pool.post([app = app.self, admitted = std::make_shared<AdmittedCalls>(std::move(admitted))] {
+  app.pool.post([app = app.self, main_thread = app.main_thread,
+                 admitted = std::make_shared<AdmittedCalls>(std::move(admitted))] {
     admitted->read_rest();
     admitted->parse();
-    gtk::run_on_main([app, admitted] {
-      admitted->body_stream.reset();
+    main_thread->run([app, admitted] {
+      admitted->body_source.reset();
       if (auto running = app.lock()) admitted->run(*running);
     });
   });
 }
 
-void drop(WebKitURISchemeRequest* request, const std::string& allow_origin) {
-  finish_request(request, bridge_status_dropped, {}, "text/plain", allow_origin);
+// The head of a bridge response. `allow_origin`, when set, lets a frame of
+// that origin read it: a remote frame reads its refusal so, and its calls
+// are checked as remote.
+ResponseHead bridge_head(int status, const char* content_type, const std::string& allow_origin) {
+  ResponseHead made{status, content_type, {}};
+  if (!allow_origin.empty()) {
+    made.headers = {{"Access-Control-Allow-Origin", allow_origin},
+                    {"Access-Control-Allow-Headers", "*"},
+                    {"Access-Control-Allow-Methods", "POST"}};
+  }
+  return made;
+}
+
+void drop(SchemeRequest& request, const std::string& allow_origin) {
+  respond_whole(request, bridge_head(bridge_status_dropped, "text/plain", allow_origin), {});
 }
 
 // Holds a large answer for the page now in web view `label`, while it and
@@ -144,30 +146,27 @@ RequestAnswers::HoldApart hold_for(const AppImpl& app, std::string label) {
 }
 
 // A held answer, as the whole response to the page's fetch of its ticket.
-void answer_held(AppImpl& app, WebKitURISchemeRequest* request, std::string_view ticket,
+void answer_held(AppImpl& app, SchemeRequest& request, std::string_view ticket,
                  const std::string& allow_origin) {
-  auto held = app.held_answers.take(
-      ticket, webview_label_of(webkit_uri_scheme_request_get_web_view(request)));
+  auto held = app.held_answers.take(ticket, request.webview_label());
   if (!held) held = HeldAnswer{false, nlohmann::json(held_answer_gone_text).dump()};
-  gtk::ResponseStream body;
-  const std::size_t length = append_answer_line(body, 0, held->ok, std::move(held->json));
-  body.finish();
-  respond(request, bridge_status_answers, body.get(), static_cast<gint64>(length),
-          "application/octet-stream", allow_origin);
+  const auto body = request.make_body();
+  const std::size_t length = append_answer_line(*body, 0, held->ok, std::move(held->json));
+  body->finish();
+  request.respond(bridge_head(bridge_status_answers, "application/octet-stream", allow_origin), *body,
+                  length);
 }
 
 }  // namespace
 
-void answer_bridge_request(AppImpl& app, WebKitURISchemeRequest* request,
-                           std::string_view target) {
-  SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
-  const auto origin_header = header(headers, "Origin");
+void answer_bridge_request(AppImpl& app, SchemeRequest& request, std::string_view target) {
+  const auto origin_header = request.header("Origin");
   const std::string allow_origin(origin_header.value_or(""));
-  if (std::string_view(webkit_uri_scheme_request_get_http_method(request)) == "OPTIONS") {
-    finish_request(request, 204, {}, "text/plain", allow_origin);
+  if (request.method() == "OPTIONS") {
+    respond_whole(request, bridge_head(204, "text/plain", allow_origin), {});
     return;
   }
-  const auto key = header(headers, std::string(invoke_key_header).c_str());
+  const auto key = request.header(invoke_key_header);
   if (!key || !invoke_key_matches(app.invoke_key, *key)) {
     std::fputs("tavlora: dropped a bridge call that carried a wrong invoke key\n", stderr);
     return drop(request, allow_origin);
@@ -177,24 +176,24 @@ void answer_bridge_request(AppImpl& app, WebKitURISchemeRequest* request,
   if (!target.starts_with(bridge_call)) return drop(request, allow_origin);
 
   std::vector<std::string> keys = decode_call_keys(target.substr(bridge_call.size()));
-  const std::string label = webview_label_of(webkit_uri_scheme_request_get_web_view(request));
-  gtk::ResponseStream stream;
-  GInputStream* answer_body = stream.get();  // the answers own it
+  const std::string label(request.webview_label());
+  auto body = request.make_body();
+  ResponseBody& answer_body = *body;  // the answers own it
   // A lone call's answer is its whole response: it is never held apart.
   auto answers = std::make_shared<RequestAnswers>(
-      std::move(stream), keys.size(),
-      keys.size() > 1 ? hold_for(app, label) : RequestAnswers::HoldApart());
+      std::move(body), keys.size(),
+      keys.size() > 1 ? hold_for(app, label) : RequestAnswers::HoldApart(), app.main_thread);
   AdmittedCalls admitted =
       check_calls(app, std::move(keys), label,
-                  origin_of_request(origin_header, header(headers, "Referer")), answers);
-  const bool body_read = admitted.entries.empty() || admitted.read_small_body(request, headers);
+                  origin_of_request(origin_header, request.header("Referer")), answers);
+  const bool body_read = admitted.entries.empty() || admitted.read_small_body(request);
   if (body_read && !admitted.entries.empty()) {
     admitted.parse();
     admitted.run(app);
   }
   // What is answered by now goes out with the head of the response.
-  respond(request, bridge_status_answers, answer_body, -1, "application/octet-stream",
-          allow_origin);
+  request.respond(bridge_head(bridge_status_answers, "application/octet-stream", allow_origin),
+                  answer_body, std::nullopt);
   answers.reset();
   if (!body_read) read_rest_then_run(app, std::move(admitted));
 }
