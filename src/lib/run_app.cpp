@@ -34,12 +34,12 @@ void stop_api_traffic(host::App& app) {
 
 }  // namespace
 
-int process_main(host::EmbeddedAssets assets) {
+int process_main(host::EmbeddedAssets assets, std::string_view page_query) {
   host::set_process_identity(app_identifier);
-  return run_app(std::move(assets));
+  return run_app(std::move(assets), page_query);
 }
 
-int run_app(host::EmbeddedAssets assets) {
+int run_app(host::EmbeddedAssets assets, std::string_view page_query) {
   host::AppBuilder builder;
   builder.plugin(host::single_instance_plugin(on_second_instance))
       .plugin(host::window_state_plugin(host::all_state_flags))
@@ -52,6 +52,9 @@ int run_app(host::EmbeddedAssets assets) {
 
   auto context = create_context_on_own_thread(assets);
   if (!context) return fail(context.error());
+  if (!page_query.empty()) {
+    for (auto& window : context->config.windows) window.url += "?" + std::string(page_query);
+  }
   builder.access_check(host::runtime_authority_check(context->runtime_authority));
   auto built = builder.build(std::move(*context));
   if (!built) return fail("error while running the application: " + built.error());

@@ -22,7 +22,7 @@ std::string join_lines(const std::vector<std::string>& lines) {
 AppCase::AppCase()
     : display_(started(VirtualDisplay::start(home_))),
       bus_(started(SessionBus::start(home_))),
-      server_(TAVLORA_E2E_REPORT_PORT, TAVLORA_E2E_SITE_DIR) {}
+      server_(TAVLORA_E2E_SITE_DIR) {}
 
 void AppCase::start_window_manager() {
   window_manager_.emplace(started(WindowManager::start(home_, display_)));
@@ -30,6 +30,7 @@ void AppCase::start_window_manager() {
 
 void AppCase::launch(const std::vector<std::string>& overrides) {
   auto env = session_environment(home_, display_, bus_);
+  env.push_back(std::string(kServerVariable) + "=" + server_.url(""));
   for (const auto& entry : overrides) {
     const auto name = entry.substr(0, entry.find('=') + 1);
     std::erase_if(env, [&](const std::string& e) { return e.starts_with(name); });
