@@ -3,21 +3,30 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test bench fuzz tsan clean
+.PHONY: all deps test-deps build run test bench fuzz tsan clean
 
 all: build
 
+# `run` installs what building and running the program need; everything
+# else (tests, fuzzers, benchmarks) installs the test tools too.
 deps:
-	@scripts/install-deps.sh
+	@scripts/install-deps.sh run
+test-deps:
+	@scripts/install-deps.sh test
 
-# The front end is built by CMake (it takes the build's server URL).
-configure: deps
-	cmake -S . -B $(BUILD) -G Ninja
-
-build: configure
+# Everything, tests and benchmarks included. The front end is built by
+# CMake (it takes the build's server URL).
+build: test-deps
+	cmake -S . -B $(BUILD) -G Ninja -DTAVLORA_BUILD_TESTS=ON -DTAVLORA_BUILD_BENCH=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Just the program. A build folder made here leaves the tests and benchmarks
+# out, so that the run set is all it needs; one made by `make build` is
+# used as it is.
+run: deps
+	test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -G Ninja \
+	  -DTAVLORA_BUILD_TESTS=OFF -DTAVLORA_BUILD_BENCH=OFF
+	cmake --build $(BUILD) --target tavlora -j $(JOBS)
 	$(BUILD)/tavlora
 
 # Every test: unit and end-to-end, then a short run of each fuzzer and the
@@ -43,14 +52,14 @@ FUZZ_FLAGS = -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function 
   -fno-sanitize-recover=undefined
 TSAN_BUILD ?= build-tsan
 
-fuzz: deps
+fuzz: test-deps
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DTAVLORA_BUILD_APP=OFF \
 	  -DTAVLORA_BUILD_TESTS=OFF -DTAVLORA_BUILD_BENCH=OFF -DTAVLORA_BUILD_FUZZERS=ON \
 	  "-DCMAKE_C_FLAGS=$(FUZZ_FLAGS)" "-DCMAKE_CXX_FLAGS=$(FUZZ_FLAGS)"
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	fuzz/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
-tsan: deps
+tsan: test-deps
 	cmake -S . -B $(TSAN_BUILD) -G Ninja -DTAVLORA_BUILD_APP=OFF -DTAVLORA_BUILD_BENCH=OFF \
 	  -DCMAKE_CXX_FLAGS=-fsanitize=thread -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread
 	cmake --build $(TSAN_BUILD) -j $(JOBS)
