@@ -86,12 +86,17 @@ TEST(WindowState, ARestartComesBackWithTheSavedSizeAndPlace) {
   }
 }
 
+// `count` toggles from maximized, each after a wait until the window
+// manager has given the window the width it asked for: the screen's, then
+// the saved 1100 pixels.
 json toggles(int count) {
-  json steps = json::array();
+  json steps = {{{"op", "wait_for_width"}, {"name", "maximized at start"},
+                 {"width", kScreenWidth}, {"waitMs", 30000}}};
   for (int i = 0; i < count; ++i) {
     steps.push_back({{"op", "invoke"}, {"name", "toggle " + std::to_string(i)},
                      {"cmd", "plugin:window|toggle_maximize"}, {"args", json::object()}});
-    steps.push_back({{"op", "pause"}, {"name", "pause " + std::to_string(i)}, {"ms", 1500}});
+    steps.push_back({{"op", "wait_for_width"}, {"name", "width " + std::to_string(i)},
+                     {"width", i % 2 == 0 ? 1100 : kScreenWidth}, {"waitMs", 30000}});
   }
   return steps;
 }
@@ -103,7 +108,9 @@ void start_with_saved_state(AppCase& app, const json& saved, const json& steps) 
   std::ofstream(state_file(app)) << saved.dump();
   app.server().set_plan({{"local", {{"steps", steps}, {"closeWhenTold", true}}}});
   app.launch();
-  app.report("local");
+  const auto results = app.report("local")["results"];
+  for (const auto& [name, outcome] : results.items())
+    EXPECT_TRUE(outcome.contains("resolved")) << name << ": " << outcome.dump();
 }
 
 // Saved maximized, un-maximized, maximized again and quit from the menu:
