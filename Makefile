@@ -17,7 +17,8 @@ test-deps:
 # Everything, tests and benchmarks included. The front end is built by
 # CMake (it takes the build's server URL).
 build: test-deps
-	cmake -S . -B $(BUILD) -G Ninja -DTAVLORA_BUILD_TESTS=ON -DTAVLORA_BUILD_BENCH=ON
+	cmake -S . -B $(BUILD) -G Ninja -DTAVLORA_BUILD_TESTS=ON -DTAVLORA_BUILD_BENCH=ON \
+	  -DTAVLORA_WARNINGS_AS_ERRORS=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
 # Just the program. A build folder made here leaves the tests and benchmarks

@@ -30,7 +30,9 @@ TEST(TaskbarIconWindow, TheIconIsTheProgramsOwnPixelsNotACopy) {
     set_taskbar_icon(*main);
     GdkPixbuf* icon = main->impl().icon.get();
     EXPECT_NE(icon, nullptr);
-    if (icon) EXPECT_EQ(gdk_pixbuf_read_pixels(icon), windows_icon::logo_rgba.data());
+    if (icon) {
+      EXPECT_EQ(gdk_pixbuf_read_pixels(icon), windows_icon::logo_rgba.data());
+    }
     app.exit();
     return {};
   });

@@ -21,7 +21,7 @@
 namespace tavlora::host::detail {
 
 struct AppImpl {
-  AppImpl(Context context, std::size_t workers) : context(std::move(context)), pool(workers) {}
+  AppImpl(Context built, std::size_t workers) : context(std::move(built)), pool(workers) {}
 
   Context context;
   std::unique_ptr<AccessCheck> access_check;
