@@ -3,7 +3,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps test-deps build run test bench fuzz tsan clean
+.PHONY: all deps test-deps build run test bench fuzz tsan asan clean
 
 all: build
 
@@ -30,12 +30,14 @@ run: deps
 	cmake --build $(BUILD) --target tavlora -j $(JOBS)
 	$(BUILD)/tavlora
 
-# Every test: unit and end-to-end, then a short run of each fuzzer and the
-# display-free tests again, built without the app and under ThreadSanitizer.
+# Every test: unit and end-to-end, then a short run of each fuzzer, the
+# display-free tests again, built without the app and under ThreadSanitizer,
+# and the end-to-end tests again with the program under AddressSanitizer.
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(SMOKE_FUZZ_SECONDS)
 	$(MAKE) --no-print-directory tsan
+	$(MAKE) --no-print-directory asan
 
 bench: build
 	cmake --build $(BUILD) --target benchmarks -j $(JOBS)
@@ -43,7 +45,10 @@ bench: build
 
 # Hardening. `fuzz`: every libFuzzer target (clang; ASan, UBSan) for
 # FUZZ_SECONDS each. `tsan`: the display-free build (-DTAVLORA_BUILD_APP=OFF)
-# and its tests under ThreadSanitizer.
+# and its tests under ThreadSanitizer. `asan`: the whole build under
+# AddressSanitizer, LeakSanitizer and UBSan, and its end-to-end tests (the
+# program, and the window tests in their own process); leaks are suppressed
+# only inside system libraries (tests/sanitizers/leaks.supp).
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 10
 SMOKE_FUZZ_SECONDS ?= 3
@@ -52,6 +57,14 @@ SMOKE_FUZZ_SECONDS ?= 3
 FUZZ_FLAGS = -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function \
   -fno-sanitize-recover=undefined
 TSAN_BUILD ?= build-tsan
+ASAN_BUILD ?= build-asan
+ASAN_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer
+# The e2e harness hands these on to the program it starts. Stacks are
+# unwound in full through the system libraries (built without frame
+# pointers), so that a leak is told apart by where it was made.
+ASAN_ENV = ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0:check_initialization_order=1 \
+  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/leaks.supp:print_suppressions=0 \
+  UBSAN_OPTIONS=print_stacktrace=1
 
 fuzz: test-deps
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DTAVLORA_BUILD_APP=OFF \
@@ -66,5 +79,15 @@ tsan: test-deps
 	cmake --build $(TSAN_BUILD) -j $(JOBS)
 	TSAN_OPTIONS=halt_on_error=1 ctest --test-dir $(TSAN_BUILD) --output-on-failure -j $(JOBS)
 
+asan: test-deps
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DTAVLORA_BUILD_BENCH=OFF \
+	  "-DCMAKE_C_FLAGS=$(ASAN_FLAGS)" "-DCMAKE_CXX_FLAGS=$(ASAN_FLAGS)" \
+	  "-DCMAKE_EXE_LINKER_FLAGS=$(ASAN_FLAGS)"
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	$(ASAN_ENV) ctest --test-dir $(ASAN_BUILD) -L e2e --output-on-failure -j $(JOBS)
+	# -fsanitize drops gcc's implicit --as-needed: the program must still
+	# start without libcurl.
+	ctest --test-dir $(ASAN_BUILD) -R StartsWithoutLibcurl --output-on-failure
+
 clean:
-	rm -rf $(BUILD) $(FUZZ_BUILD) $(TSAN_BUILD) frontend/dist
+	rm -rf $(BUILD) $(FUZZ_BUILD) $(TSAN_BUILD) $(ASAN_BUILD) frontend/dist

@@ -27,6 +27,10 @@ if(TAVLORA_BUILD_APP)
     else()
       target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src/lib/libcurl_on_demand.cpp)
       target_link_libraries(${name} PRIVATE ${CMAKE_DL_LIBS})
+      # libcurl is on the link line (the net layer's own), but nothing is
+      # taken from it: only then does the program not start with it. gcc
+      # links as needed by default, except with -fsanitize.
+      target_link_options(${name} PRIVATE LINKER:--as-needed)
     endif()
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
   endfunction()

@@ -1,5 +1,7 @@
 #include "app_case.h"
 
+#include <gtest/gtest.h>
+
 #include <stdexcept>
 
 namespace tavlora::e2e {
@@ -23,6 +25,18 @@ AppCase::AppCase()
     : display_(started(VirtualDisplay::start(home_))),
       bus_(started(SessionBus::start(home_))),
       server_(TAVLORA_E2E_SITE_DIR) {}
+
+AppCase::~AppCase() {
+  if (!app_) return;
+  app_->stop();  // if the case has not
+  const auto text = standard_error();
+  for (const char* report : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error: "}) {
+    if (text.find(report) != std::string::npos) {
+      ADD_FAILURE() << "the program's sanitizers reported:\n" << text;
+      return;
+    }
+  }
+}
 
 void AppCase::start_window_manager() {
   window_manager_.emplace(started(WindowManager::start(home_, display_)));

@@ -29,6 +29,8 @@ struct AppOutcome {
 class AppCase {
  public:
   AppCase();
+  // Ends the program and fails the case if a sanitizer reported in it.
+  ~AppCase();
   AppCase(const AppCase&) = delete;
   AppCase& operator=(const AppCase&) = delete;
 
