@@ -32,7 +32,7 @@ run: deps
 
 # Every test: unit and end-to-end, then a short run of each fuzzer, the
 # display-free tests again, built without the app and under ThreadSanitizer,
-# and the end-to-end tests again with the program under AddressSanitizer.
+# and every test again, built with AddressSanitizer, LeakSanitizer and UBSan.
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(SMOKE_FUZZ_SECONDS)
@@ -46,9 +46,10 @@ bench: build
 # Hardening. `fuzz`: every libFuzzer target (clang; ASan, UBSan) for
 # FUZZ_SECONDS each. `tsan`: the display-free build (-DTAVLORA_BUILD_APP=OFF)
 # and its tests under ThreadSanitizer. `asan`: the whole build under
-# AddressSanitizer, LeakSanitizer and UBSan, and its end-to-end tests (the
-# program, and the window tests in their own process); leaks are suppressed
-# only inside system libraries (tests/sanitizers/leaks.supp).
+# AddressSanitizer, LeakSanitizer and UBSan, and every test of it, the
+# end-to-end ones with the program (and the window tests in their own
+# process) under them; leaks are suppressed only inside system libraries
+# (tests/sanitizers/leaks.supp).
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 10
 SMOKE_FUZZ_SECONDS ?= 3
@@ -61,8 +62,10 @@ ASAN_BUILD ?= build-asan
 ASAN_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer
 # The e2e harness hands these on to the program it starts. Stacks are
 # unwound in full through the system libraries (built without frame
-# pointers), so that a leak is told apart by where it was made.
-ASAN_ENV = ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0:check_initialization_order=1 \
+# pointers), so that a leak is told apart by where it was made. One test
+# runs under faketime, whose library is preloaded ahead of ASan's.
+ASAN_ENV = \
+  ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0:check_initialization_order=1:verify_asan_link_order=0 \
   LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/leaks.supp:print_suppressions=0 \
   UBSAN_OPTIONS=print_stacktrace=1
 
@@ -84,10 +87,7 @@ asan: test-deps
 	  "-DCMAKE_C_FLAGS=$(ASAN_FLAGS)" "-DCMAKE_CXX_FLAGS=$(ASAN_FLAGS)" \
 	  "-DCMAKE_EXE_LINKER_FLAGS=$(ASAN_FLAGS)"
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	$(ASAN_ENV) ctest --test-dir $(ASAN_BUILD) -L e2e --output-on-failure -j $(JOBS)
-	# -fsanitize drops gcc's implicit --as-needed: the program must still
-	# start without libcurl.
-	ctest --test-dir $(ASAN_BUILD) -R StartsWithoutLibcurl --output-on-failure
+	$(ASAN_ENV) ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
 clean:
 	rm -rf $(BUILD) $(FUZZ_BUILD) $(TSAN_BUILD) $(ASAN_BUILD) frontend/dist
