@@ -35,10 +35,13 @@ struct DetachedTask {
 // instead of waiting forever.
 inline std::function<void()> resume_later(std::coroutine_handle<> call) {
   struct Frame {
-    std::coroutine_handle<> call;
+    explicit Frame(std::coroutine_handle<> suspended) : call(suspended) {}
+    Frame(const Frame&) = delete;
+    Frame& operator=(const Frame&) = delete;
     ~Frame() {
       if (call) call.destroy();
     }
+    std::coroutine_handle<> call;
   };
   return [frame = std::make_shared<Frame>(call)] { std::exchange(frame->call, {}).resume(); };
 }
