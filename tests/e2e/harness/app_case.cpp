@@ -28,7 +28,7 @@ AppCase::AppCase()
 
 AppCase::~AppCase() {
   if (!app_) return;
-  app_->stop();  // if the case has not
+  app_->stop();  // nothing more if the case has stopped it
   const auto text = standard_error();
   for (const char* report : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error: "}) {
     if (text.find(report) != std::string::npos) {
