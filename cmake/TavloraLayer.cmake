@@ -9,10 +9,14 @@
 # A file named *_posix.cpp, *_linux.cpp or *_windows.cpp holds one system's
 # side of a seam and is built only for that system.
 #
-# tavlora_layer(<target> EXPORTS <path>... SOURCES ... PUBLIC ... PRIVATE ...)
+# tavlora_layer(<target> [SIGN_CHECKED] EXPORTS <path>... SOURCES ...
+#               PUBLIC ... PRIVATE ...)
 #   <path>: a folder or a header below src/, as it is included.
+#   SIGN_CHECKED: the layer reads outside input by offsets and lengths, where
+#   a signed value taken for a size is a memory fault, so it builds with
+#   -Wsign-conversion.
 function(tavlora_layer target)
-  cmake_parse_arguments(L "" "" "EXPORTS;SOURCES;PUBLIC;PRIVATE" ${ARGN})
+  cmake_parse_arguments(L "SIGN_CHECKED" "" "EXPORTS;SOURCES;PUBLIC;PRIVATE" ${ARGN})
   if(WIN32)
     list(FILTER L_SOURCES EXCLUDE REGEX "_posix\\.cpp$")
   else()
@@ -24,6 +28,9 @@ function(tavlora_layer target)
   add_library(${target} STATIC ${L_SOURCES})
   target_link_libraries(${target} PUBLIC ${L_PUBLIC} PRIVATE ${L_PRIVATE})
   tavlora_layer_exports(${target} ${L_EXPORTS})
+  if(L_SIGN_CHECKED)
+    target_compile_options(${target} PRIVATE -Wsign-conversion)
+  endif()
 endfunction()
 
 # The include folder of <target>, made afresh at each configure, so that a

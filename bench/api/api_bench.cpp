@@ -289,17 +289,17 @@ void compare_with_curl(loopback::LoopbackServer& server) {
   // Throughput ratios: api_request's calls per second over bare curl's.
   auto in_flight = [&](const char* measure, const std::string& path, const char* goal) {
     constexpr int many = 256 * 16;
-    std::vector<double> ratios, api_rate, curl_rate;
+    std::vector<double> rate_ratios, api_rate, curl_rate;
     for (int run = 0; run < kRuns; ++run) {
       const double api = run_api_calls(*state, pool, many, 256, path);
       const double curl = run_bare_curl_multi(server.url("/api/v1/" + path), many, 256);
-      ratios.push_back(curl / api);
+      rate_ratios.push_back(curl / api);
       api_rate.push_back(many / api);
       curl_rate.push_back(many / curl);
     }
     print_goal(measure,
                format("%.0f/s vs %.0f/s", spread_of(api_rate).median, spread_of(curl_rate).median),
-               goal, spread_of(ratios));
+               goal, spread_of(rate_ratios));
   };
   in_flight("256 api_requests in flight, no Set-Cookie, disk, vs bare curl multi", "small/",
             ">= 0.8x");

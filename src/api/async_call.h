@@ -7,6 +7,7 @@
 #include <coroutine>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -27,6 +28,23 @@ struct DetachedTask {
     void unhandled_exception() noexcept { std::terminate(); }
   };
 };
+
+// Work that resumes a suspended call. An executor that has stopped drops
+// its work unrun; the call's frame then goes with it, and with the frame
+// what the call holds (the state, its `done`), so the call ends unanswered
+// instead of waiting forever.
+inline std::function<void()> resume_later(std::coroutine_handle<> call) {
+  struct Frame {
+    explicit Frame(std::coroutine_handle<> suspended) : call(suspended) {}
+    Frame(const Frame&) = delete;
+    Frame& operator=(const Frame&) = delete;
+    ~Frame() {
+      if (call) call.destroy();
+    }
+    std::coroutine_handle<> call;
+  };
+  return [frame = std::make_shared<Frame>(call)] { std::exchange(frame->call, {}).resume(); };
+}
 
 // Sends a request and continues on a worker of `executor` once the client
 // has the whole answer, or just its head (or its error). `on_arrival`, when
@@ -57,9 +75,9 @@ class SendRequest {
         [this, call](Outcome outcome) {
           outcome_.emplace(std::move(outcome));
           Delivery deliver = on_arrival_ ? on_arrival_(*outcome_) : Delivery{};
-          if (!deliver) return executor_.post([call] { call.resume(); });
+          if (!deliver) return executor_.post(resume_later(call));
           // From here on the frame may be gone.
-          executor_.defer([call] { call.resume(); });
+          executor_.defer(resume_later(call));
           deliver();
         },
         receive_);
@@ -85,7 +103,7 @@ class SaveCookies {
     // As with SendRequest: the call may go on elsewhere before save() returns.
     saver_.save([this, call](Result<void> outcome) {
       outcome_.emplace(std::move(outcome));
-      executor_.post([call] { call.resume(); });
+      executor_.post(resume_later(call));
     });
   }
   Result<void> await_resume() { return std::move(*outcome_); }

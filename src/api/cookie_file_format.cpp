@@ -163,7 +163,7 @@ std::optional<StoredCookie> read_cookie(const JsonNode& node) {
   const JsonNode* fields[4] = {};
   if (node.kind == JsonNode::Kind::array) {
     if (node.items.size() != 4) return std::nullopt;
-    for (int i = 0; i < 4; ++i) fields[i] = &node.items[i];
+    for (std::size_t i = 0; i < 4; ++i) fields[i] = &node.items[i];
   } else if (node.kind == JsonNode::Kind::object) {
     for (std::size_t m = 0; m < node.items.size(); ++m) {
       for (int i = 0; i < 4; ++i) {

@@ -63,7 +63,7 @@ void CookieSaver::save_while_waited_for() {
   while (true) {
     // Everyone waiting now asked at this count or below: the rewrite covers
     // them all, even one that ends in an exception.
-    CookieFileSave save{jar_->changes(), {}};
+    CookieFileSave save{jar_->changes(), {}, std::nullopt};
     try {
       save = save_cookies(*jar_, cookie_file_);
     } catch (const std::exception& error) {

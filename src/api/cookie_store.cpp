@@ -27,7 +27,10 @@ CookieStore::Key key_of(const StoredCookie& cookie) {
   return {cookie.domain.key(), cookie.path.text, cookie.raw_cookie.name};
 }
 
-bool is_control_byte(unsigned char c) { return (c < 0x20 && c != '\t') || c == 0x7F; }
+bool is_control_byte(char byte) {
+  const auto c = static_cast<unsigned char>(byte);
+  return (c < 0x20 && c != '\t') || c == 0x7F;
+}
 
 bool has_control_byte(std::string_view text) {
   // Eight bytes at a time (a header of many cookies is long): a word with a

@@ -62,7 +62,8 @@ std::optional<std::string> parse_media_type(std::string_view text) {
       if (value->empty()) value.reset();
     }
     if (!value) return std::nullopt;
-    out.append(text.substr(semicolon, name.data() - text.data() - semicolon));
+    const auto name_at = static_cast<std::size_t>(name.data() - text.data());
+    out.append(text.substr(semicolon, name_at - semicolon));
     append_lower(out, name);
     out += '=';
     if (equals_ignoring_ascii_case(name, "charset")) {

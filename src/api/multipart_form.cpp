@@ -25,7 +25,8 @@ std::string draw_boundary() {
   return boundary;
 }
 
-bool name_byte_needs_encoding(unsigned char c) {
+bool name_byte_needs_encoding(char byte) {
+  const auto c = static_cast<unsigned char>(byte);
   if (c <= 0x20 || c >= 0x7F) return true;
   switch (c) {
     case '"': case '#': case '%': case '/': case '<': case '>': case '?': case '`': case '{':
@@ -38,7 +39,7 @@ bool name_byte_needs_encoding(unsigned char c) {
 
 void append_field_name(std::string& out, std::string_view name) {
   bool plain = true;
-  for (unsigned char c : name) plain = plain && !name_byte_needs_encoding(c);
+  for (char c : name) plain = plain && !name_byte_needs_encoding(c);
   if (plain) {
     out += "name=\"";
     out += name;
@@ -46,13 +47,14 @@ void append_field_name(std::string& out, std::string_view name) {
     return;
   }
   out += "name*=utf-8''";
-  for (unsigned char c : name) {
-    if (name_byte_needs_encoding(c)) {
+  for (char byte : name) {
+    if (name_byte_needs_encoding(byte)) {
+      const auto c = static_cast<unsigned char>(byte);
       out += '%';
       out += "0123456789ABCDEF"[c >> 4];
       out += "0123456789ABCDEF"[c & 0xF];
     } else {
-      out += static_cast<char>(c);
+      out += byte;
     }
   }
 }

@@ -46,7 +46,7 @@ void stop_api_traffic(host::App& app) {
 
 }  // namespace
 
-int process_main(host::EmbeddedAssets assets) {
+int process_main(host::EmbeddedAssets assets, std::string_view page_query) {
   // Failing, Windows groups the windows by the executable; start-up goes on.
   os::set_taskbar_identity(app_identifier);
   host::set_process_identity(app_identifier);
@@ -54,10 +54,10 @@ int process_main(host::EmbeddedAssets assets) {
   // Each api_request in flight holds a socket, and the web engine shares
   // the same limit: the default soft limit is soon reached.
   os::raise_open_file_limit();
-  return run_app(std::move(assets));
+  return run_app(std::move(assets), page_query);
 }
 
-int run_app(host::EmbeddedAssets assets) {
+int run_app(host::EmbeddedAssets assets, std::string_view page_query) {
   host::AppBuilder builder(host::native_backend());
   // The window commands the page's capability grants come with the host;
   // the program's own plugins follow in their order.
@@ -73,6 +73,9 @@ int run_app(host::EmbeddedAssets assets) {
 
   auto context = create_context_on_own_thread(assets);
   if (!context) return fail(context.error());
+  if (!page_query.empty()) {
+    for (auto& window : context->config.windows) window.url += "?" + std::string(page_query);
+  }
   builder.access_check(host::runtime_authority_check(context->runtime_authority));
   auto built = builder.build(std::move(*context));
   if (!built) return fail("error while running the application: " + built.error());

@@ -8,9 +8,9 @@ namespace {
 
 constexpr std::array<bool, 256> token_table() {
   std::array<bool, 256> t{};
-  for (int c = '0'; c <= '9'; ++c) t[c] = true;
-  for (int c = 'a'; c <= 'z'; ++c) t[c] = true;
-  for (int c = 'A'; c <= 'Z'; ++c) t[c] = true;
+  for (std::size_t c = '0'; c <= '9'; ++c) t[c] = true;
+  for (std::size_t c = 'a'; c <= 'z'; ++c) t[c] = true;
+  for (std::size_t c = 'A'; c <= 'Z'; ++c) t[c] = true;
   for (char c : std::string_view("!#$%&'*+-.^_`|~")) t[static_cast<unsigned char>(c)] = true;
   return t;
 }

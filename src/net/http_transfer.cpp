@@ -75,6 +75,9 @@ int on_prerequest(void* user, char*, char*, int, int) noexcept {
   return ++t.sends == 1 ? CURL_PREREQFUNC_OK : CURL_PREREQFUNC_ABORT;
 }
 
+// A header alone can make the client ask for this much memory, no more.
+constexpr curl_off_t kMostReservedAhead = curl_off_t{64} << 20;
+
 std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) noexcept try {
   auto& t = *static_cast<HttpTransfer*>(user);
   std::string& body = t.response.body;
@@ -82,10 +85,11 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
     curl_off_t length = -1;
     if (curl_easy_getinfo(t.easy.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK &&
         length > 0) {
-      // The announced size is the server's word only: when it cannot be
-      // had, the body grows as its bytes come.
+      // The announced size is the server's word only: room is made ahead
+      // for at most kMostReservedAhead of it, and the body grows past that
+      // as its bytes come.
       try {
-        body.reserve(static_cast<std::size_t>(length));
+        body.reserve(static_cast<std::size_t>(std::min(length, kMostReservedAhead)));
       } catch (...) {
       }
     }

@@ -104,10 +104,16 @@ class UrlBuilder {
   bool fail(std::string_view text) { return fail(std::string(text)); }
 
   int at(Index i) const {
-    return i >= 0 && static_cast<std::size_t>(i) < in_.size() ? static_cast<unsigned char>(in_[i])
-                                                              : kEof;
+    const auto u = static_cast<std::size_t>(i);
+    return i >= 0 && u < in_.size() ? static_cast<unsigned char>(in_[u]) : kEof;
   }
   std::string_view rest(Index p) const { return in_.substr(static_cast<std::size_t>(p)); }
+  // The input from `from` up to `to`; from <= to.
+  std::string_view slice(Index from, Index to) const {
+    return in_.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
+  }
+  // Moves the pointer past `count` bytes handled in one go.
+  void skip(std::size_t count) { p_ += static_cast<Index>(count); }
   // Where the next byte of `stops` is from `p` on, or the end: a plain
   // stretch of a component is then handled in one go.
   Index find_any(Index p, const ByteSet& stops) const {
@@ -140,7 +146,7 @@ class UrlBuilder {
   void shorten_path();
   void begin_segment();
   void end_segment(int c);
-  std::string_view buffer(Index p) const { return in_.substr(buffer_start_, p - buffer_start_); }
+  std::string_view buffer(Index p) const { return slice(buffer_start_, p); }
   void finish();
 
   std::string_view in_;
@@ -364,7 +370,7 @@ bool UrlBuilder::scheme_state(int c) {
     // The whole run of scheme bytes in one go.
     Index end = p_ + 1;
     while (end < static_cast<Index>(in_.size()) && is_scheme_byte(at(end))) ++end;
-    for (char ch : in_.substr(p_, end - p_)) out() += ascii_lower(ch);
+    for (char ch : slice(p_, end)) out() += ascii_lower(ch);
     p_ = end - 1;
   } else if (c == ':') {
     end_scheme();
@@ -481,7 +487,7 @@ bool UrlBuilder::authority_state(int c) {
   if (c == '@') {
     if (at_sign_seen_) (password_token_seen_ ? password_ : username_) += "%40";
     at_sign_seen_ = true;
-    for (char ch : in_.substr(buffer_start_, p_ - buffer_start_)) {
+    for (char ch : slice(buffer_start_, p_)) {
       if (ch == ':' && !password_token_seen_) {
         password_token_seen_ = true;
         continue;
@@ -533,7 +539,7 @@ bool UrlBuilder::port_state(int c) {
   }
   if (p_ != buffer_start_) {
     unsigned long value = 0;
-    for (char d : in_.substr(buffer_start_, p_ - buffer_start_)) {
+    for (char d : slice(buffer_start_, p_)) {
       value = value * 10 + static_cast<unsigned>(d - '0');
       if (value > 65535) return fail(kInvalidPort);
     }
@@ -632,8 +638,8 @@ bool UrlBuilder::path_state(int c) {
     end_segment(c);
     begin_query_or_fragment(c);
   } else {
-    p_ += append_percent_encoded_until(out(), rest(p_), special_ ? kSpecialPathStops : kPathStops,
-                                       path_set);
+    skip(append_percent_encoded_until(out(), rest(p_),
+                                      special_ ? kSpecialPathStops : kPathStops, path_set));
     --p_;
   }
   return true;
@@ -648,7 +654,7 @@ bool UrlBuilder::opaque_path_state(int c) {
     int next = at(p_ + 1);
     out() += (next == '?' || next == '#') ? "%20" : " ";
   } else if (c != kEof) {
-    p_ += append_percent_encoded_until(out(), rest(p_), kOpaquePathStops, c0_control_set);
+    skip(append_percent_encoded_until(out(), rest(p_), kOpaquePathStops, c0_control_set));
     --p_;
   }
   return true;
@@ -659,8 +665,8 @@ bool UrlBuilder::query_state(int c) {
     start_fragment();
     state_ = State::fragment;
   } else if (c != kEof) {
-    p_ += append_percent_encoded_until(out(), rest(p_), kQueryStops,
-                                       special_ ? special_query_set : query_set);
+    skip(append_percent_encoded_until(out(), rest(p_), kQueryStops,
+                                      special_ ? special_query_set : query_set));
     --p_;
   }
   return true;

@@ -15,7 +15,7 @@ constexpr std::uint8_t kNotASymbol = 0xFF;
 // Two output symbols per 12 input bits: one lookup instead of two.
 constexpr std::array<char, 2 * 4096> make_pair_table() {
   std::array<char, 2 * 4096> table{};
-  for (int i = 0; i < 4096; ++i) {
+  for (std::size_t i = 0; i < 4096; ++i) {
     table[2 * i] = kAlphabet[i >> 6];
     table[2 * i + 1] = kAlphabet[i & 63];
   }

@@ -10,7 +10,7 @@ namespace tavlora {
 // (lower-case hex digits).
 constexpr std::array<char, 256> make_json_escapes() {
   std::array<char, 256> escapes{};
-  for (int c = 0; c < 0x20; ++c) escapes[c] = 'u';
+  for (std::size_t c = 0; c < 0x20; ++c) escapes[c] = 'u';
   escapes['\b'] = 'b';
   escapes['\t'] = 't';
   escapes['\n'] = 'n';

@@ -385,6 +385,32 @@ TEST_F(ApiRequestCall, ACallHoldingTheLastStateEndsOffTheNetworkThread) {
   EXPECT_EQ(thread, "tavlora-network");
 }
 
+// At shutdown the pool stops before the client goes, as run_app does it: a
+// call still in flight then ends unanswered and lets go of what it holds,
+// the state and its `done`.
+TEST_F(ApiRequestCall, ACallInFlightAtShutdownLetsGoOfWhatItHolds) {
+  std::promise<void> arrived;
+  server.on("/api/v1/never/", [&](const RecordedRequest&) {
+    arrived.set_value();
+    auto response = RawResponse::text(200, "never sent", "application/json");
+    response.stall_body = true;
+    return response;
+  });
+  auto answered = std::make_shared<bool>(false);
+  const std::weak_ptr<bool> done_held = answered;
+  api_request(state, std::move(*read_api_request({{"method", "GET"}, {"path", "never/"}})), pool,
+              [answered](Result<std::string>) { *answered = true; });
+  arrived.get_future().wait();
+  pool.stop();
+  state->client.reset();
+  EXPECT_FALSE(*answered);
+  answered.reset();
+  const std::weak_ptr<ApiState> state_held = state;
+  state.reset();
+  EXPECT_TRUE(done_held.expired());
+  EXPECT_TRUE(state_held.expired());
+}
+
 // Hands work on to another executor and counts it.
 class CountingExecutor : public Executor {
  public:

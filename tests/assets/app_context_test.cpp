@@ -6,6 +6,7 @@
 
 #include "host/assets/asset_provider.h"
 #include "lib/default_window_icon.h"
+#include "lib/version.h"
 #include "site_assets.h"
 
 namespace tavlora {
@@ -17,7 +18,7 @@ TEST(AppContext, Configuration) {
   const Context context = create_app_context(embedded::site_assets());
   const Config& config = context.config;
   EXPECT_EQ(config.product_name, "Tavlora");
-  EXPECT_EQ(config.version, "0.1.0");
+  EXPECT_EQ(config.version, version_text);
   EXPECT_EQ(config.identifier, "org.tavlora.desktop");
   EXPECT_FALSE(config.security.csp);
   EXPECT_TRUE(config.security.headers.empty());
@@ -80,7 +81,8 @@ TEST(AppContext, PackageInfoAndIcon) {
   const Context context = create_app_context(embedded::site_assets());
   const PackageInfo& package = context.package_info;
   EXPECT_EQ(package.name, context.config.product_name);
-  EXPECT_EQ(package.version, (SemanticVersion{0, 1, 0, "", ""}));
+  constexpr unsigned numbers[] = {TAVLORA_VERSION_NUMBERS};
+  EXPECT_EQ(package.version, (SemanticVersion{numbers[0], numbers[1], numbers[2], "", ""}));
   EXPECT_EQ(package.authors, "you");
   EXPECT_EQ(package.description, "Tavlora desktop application");
   EXPECT_EQ(package.code_package_name, "app");

@@ -39,8 +39,8 @@ inline void expect_outcome(const nlohmann::json& outcome, const Answer& expected
       break;
     case Answer::kResolvedLike:
       ASSERT_TRUE(outcome.contains("resolved"));
-      for (const auto& [name, value] : expected.value.items()) {
-        EXPECT_EQ(outcome["resolved"].value(name, nlohmann::json()), value) << name;
+      for (const auto& [member, value] : expected.value.items()) {
+        EXPECT_EQ(outcome["resolved"].value(member, nlohmann::json()), value) << member;
       }
       break;
     case Answer::kRejectedWith:

@@ -78,11 +78,31 @@ TEST(NativeMenu, EditItemsActOnTheFocusedFieldWithoutEvents) {
   const auto x = app.x_tools();
   wait_for_one_window(x, app.app_pid());
 
+  // Each edit, and what the field shows once it is done ("copy" shows
+  // nothing): the next keys go only to a field that shows it.
   enum { cut = 1, copy, paste, select_all };
-  for (const auto& keys : {edit_item(select_all), edit_item(copy), std::vector<std::string>{"End"},
-                           edit_item(paste), edit_item(select_all), edit_item(cut),
-                           edit_item(paste)})
+  const auto shows = [](const char* value, int start, int end) {
+    return json{{"value", value}, {"start", start}, {"end", end}};
+  };
+  const std::pair<std::vector<std::string>, json> edits[] = {
+      {edit_item(select_all), shows("hello", 0, 5)},
+      {edit_item(copy), nullptr},
+      {{"End"}, shows("hello", 5, 5)},
+      {edit_item(paste), shows("hellohello", 10, 10)},
+      {edit_item(select_all), shows("hellohello", 0, 10)},
+      {edit_item(cut), shows("", 0, 0)},
+      {edit_item(paste), shows("hellohello", 10, 10)},
+  };
+  for (const auto& [keys, shown] : edits) {
     type_keys(x, keys);
+    if (shown.is_null()) continue;
+    json field;
+    for (auto deadline = std::chrono::steady_clock::now() + 30s;
+         field != shown && std::chrono::steady_clock::now() < deadline;
+         std::this_thread::sleep_for(50ms))
+      field = app.server().wait_for_report("local-field", 1s).value_or(nullptr);
+    ASSERT_EQ(field, shown) << testing::PrintToString(keys);
+  }
 
   const auto outcome = app.report("local")["results"]["field"];
   EXPECT_EQ(outcome["resolved"]["values"],

@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
     Limits, OpenFileLimit,
     ::testing::Values(Limit{"SoftLimitOnly", {kDesktopLimit, RLIM_INFINITY}},
                       Limit{"HardLimitToo", {kDesktopLimit, kDesktopLimit}}),
-    [](const ::testing::TestParamInfo<Limit>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Limit>& limit) { return std::string(limit.param.name); });
 
 }  // namespace
 }  // namespace tavlora::e2e

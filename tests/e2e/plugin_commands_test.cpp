@@ -81,24 +81,28 @@ TEST(PluginCommands, AnswerThePageWithinTheirRules) {
   for (const auto& call : calls) expect_outcome(report["results"][call.name], call.expected, call.name);
 }
 
-// Waits for a dialog over the window "main" (the window that is not 1280
-// pixels wide, and not one answered before) and presses `key` in it until
-// it is gone. A chooser fills in its folder and name a moment after it
-// shows, so one press may not do; a press may also meet a dialog that is
-// just closing.
+// Waits for a dialog over the window "main" (a window of the app that X
+// knows as transient for another, and not one answered before) and presses
+// `key` in it until it is gone. A chooser fills in its folder and name a
+// moment after it shows, so one press may not do; a press may also meet a
+// dialog that is just closing.
 void answer_dialog(AppCase& app, const std::string& key, std::vector<std::string>& answered) {
   using namespace std::chrono_literals;
   const auto x = app.x_tools();
+  const auto is_dialog = [&](const std::string& window) {
+    auto transient = x.properties(window, {"WM_TRANSIENT_FOR"});
+    return transient && transient->find("window id #") != std::string::npos;
+  };
   std::string dialog;
-  for (auto deadline = std::chrono::steady_clock::now() + 30s; dialog.empty();) {
+  for (auto deadline = std::chrono::steady_clock::now() + 30s;;) {
     auto windows = x.windows_of(app.app_pid());
     ASSERT_TRUE(windows) << windows.error();
     for (const auto& window : *windows) {
-      auto geometry = x.geometry(window);
-      if (windows->size() == 2 && geometry && geometry->width != 1280 &&
-          std::find(answered.begin(), answered.end(), window) == answered.end())
+      if (std::find(answered.begin(), answered.end(), window) == answered.end() &&
+          is_dialog(window))
         dialog = window;
     }
+    if (!dialog.empty()) break;
     ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no dialog";
     std::this_thread::sleep_for(200ms);
   }

@@ -3,6 +3,8 @@
 // the second command line holds (the program has no options of its own).
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "harness/app_case.h"
 #include "harness/app_window.h"
 
@@ -46,7 +48,12 @@ TEST(SecondLaunch, EndsWithCodeZeroAndTheFirstTakesTheFocus) {
     EXPECT_EQ(read_file(app.home().path("second.out")), "");
 
     EXPECT_EQ(wait_for_one_window(x, app.app_pid()), window);
+    // The running one acts on the second's message in its own time.
     auto after = x.focused_window();
+    for (auto deadline = std::chrono::steady_clock::now() + 20s;
+         after && *after != window && std::chrono::steady_clock::now() < deadline;
+         after = x.focused_window())
+      std::this_thread::sleep_for(100ms);
     ASSERT_TRUE(after) << after.error();
     EXPECT_EQ(*after, window);
   }

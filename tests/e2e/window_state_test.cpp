@@ -6,7 +6,6 @@
 #include <signal.h>
 
 #include <fstream>
-#include <thread>
 
 #include "harness/app_case.h"
 #include "harness/app_window.h"
@@ -90,12 +89,20 @@ TEST(WindowState, ARestartComesBackWithTheSavedSizeAndPlace) {
   }
 }
 
-json toggles(int count) {
-  json steps = json::array();
+// `count` toggles, from maximized or not, each after a wait until the
+// window manager has given the window the width it asked for: the
+// screen's when maximized, else the saved 1100 pixels.
+json toggles(int count, bool maximized_at_start = true) {
+  const auto width = [](bool maximized) { return maximized ? kScreenWidth : 1100; };
+  json steps = {{{"op", "wait_for_width"}, {"name", "width at start"},
+                 {"width", width(maximized_at_start)}, {"waitMs", 30000}}};
+  bool maximized = maximized_at_start;
   for (int i = 0; i < count; ++i) {
+    maximized = !maximized;
     steps.push_back({{"op", "invoke"}, {"name", "toggle " + std::to_string(i)},
                      {"cmd", "plugin:window|toggle_maximize"}, {"args", json::object()}});
-    steps.push_back({{"op", "pause"}, {"name", "pause " + std::to_string(i)}, {"ms", 1500}});
+    steps.push_back({{"op", "wait_for_width"}, {"name", "width " + std::to_string(i)},
+                     {"width", width(maximized)}, {"waitMs", 30000}});
   }
   return steps;
 }
@@ -107,7 +114,9 @@ void start_with_saved_state(AppCase& app, const json& saved, const json& steps) 
   std::ofstream(state_file(app)) << saved.dump();
   app.server().set_plan({{"local", {{"steps", steps}, {"closeWhenTold", true}}}});
   app.launch();
-  app.report("local");
+  const auto results = app.report("local")["results"];
+  for (const auto& [name, outcome] : results.items())
+    EXPECT_TRUE(outcome.contains("resolved")) << name << ": " << outcome.dump();
 }
 
 // Saved maximized, un-maximized, maximized again and quit from the menu:
@@ -152,12 +161,7 @@ TEST_P(WindowStateAtASignal, IsSavedAndTheAppEndsWithCodeZero) {
                                 {"maximized", false}, {"visible", true},
                                 {"decorated", false}, {"fullscreen", false}}}};
   AppCase app;
-  start_with_saved_state(app, saved, toggles(1));
-  for (auto deadline = std::chrono::steady_clock::now() + 30s;
-       shown_geometry(app).width != kScreenWidth;) {
-    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the window was not maximized";
-    std::this_thread::sleep_for(100ms);
-  }
+  start_with_saved_state(app, saved, toggles(1, false));
   ASSERT_EQ(::kill(app.app_pid(), GetParam()), 0);
   auto outcome = app.wait_for_exit(30s);
   ASSERT_TRUE(outcome) << "the app did not end at the signal";

@@ -6,8 +6,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "frontend_assets.h"
 #include "host/app_builder.h"
@@ -29,7 +32,54 @@ struct Heard {
   int booms = 0;
 };
 
-bool handle(App& app, Invoke& call, json& report, std::string& stderr_before, Heard& heard) {
+// Calls the page asks the host to hold: "hold" keeps a call unanswered
+// until "release" has a worker answer each held call; "answered" resolves
+// once every released call has its answer. The page waits on these, not on
+// the clock.
+class HeldCalls {
+ public:
+  // On the main thread, as every handler runs.
+  void hold(Invoke& call) { held_.push_back(std::make_shared<Invoke>(std::move(call))); }
+  std::size_t count() const { return held_.size(); }
+
+  void release(App& app) {
+    {
+      std::lock_guard lock(mutex_);
+      answering_ += held_.size();
+    }
+    for (auto& task : held_) {
+      app.executor().post([this, task] {
+        task->resolver.resolve(std::get<json>(task->payload)["value"]);
+        std::shared_ptr<Invoke> waiter;
+        {
+          std::lock_guard lock(mutex_);
+          if (--answering_ == 0) waiter = std::move(waiter_);
+        }
+        if (waiter) waiter->resolver.resolve(json());
+      });
+    }
+    held_.clear();
+  }
+
+  void when_answered(Invoke& call) {
+    std::unique_lock lock(mutex_);
+    if (answering_ > 0) {
+      waiter_ = std::make_shared<Invoke>(std::move(call));
+      return;
+    }
+    lock.unlock();
+    call.resolver.resolve(json());
+  }
+
+ private:
+  std::vector<std::shared_ptr<Invoke>> held_;
+  std::mutex mutex_;
+  std::size_t answering_ = 0;
+  std::shared_ptr<Invoke> waiter_;
+};
+
+bool handle(App& app, Invoke& call, HeldCalls& held, json& report, std::string& stderr_before,
+            Heard& heard) {
   const std::string& name = call.command;
   if (name == "throw") {
     throw std::runtime_error("the handler broke");
@@ -69,12 +119,22 @@ bool handle(App& app, Invoke& call, json& report, std::string& stderr_before, He
     const bool all_sevens = std::all_of(bytes.begin(), bytes.end(), [](auto b) { return b == 7; });
     call.resolver.resolve(json{bytes.size(), all_sevens});
   } else if (name == "later") {
+    // Answered after the response it went out in has been cut.
     auto task = std::make_shared<Invoke>(std::move(call));
     app.executor().post([task] {
       const auto& args = std::get<json>(task->payload);
       std::this_thread::sleep_for(std::chrono::milliseconds(args["ms"].get<int>()));
       task->resolver.resolve(args["value"]);
     });
+  } else if (name == "hold") {
+    held.hold(call);
+  } else if (name == "held") {
+    call.resolver.resolve(json(held.count()));
+  } else if (name == "release") {
+    held.release(app);
+    call.resolver.resolve(json());
+  } else if (name == "answered") {
+    held.when_answered(call);
   } else if (name == "emit_from_worker") {
     app.executor().post([app]() mutable { app.emit("ping", R"({"from":"worker"})"); });
     call.resolver.resolve(json());
@@ -103,11 +163,14 @@ bool handle(App& app, Invoke& call, json& report, std::string& stderr_before, He
 TEST(BridgeWindow, PageCallsReachTheHostAndBack) {
   json report;
   std::string log;
+  HeldCalls held;
   ::testing::internal::CaptureStderr();
   Heard heard;
   AppBuilder builder(native_backend());
   builder.plugin(window_plugin())
-      .invoke_handler([&](App& app, Invoke& call) { return handle(app, call, report, log, heard); })
+      .invoke_handler([&](App& app, Invoke& call) {
+        return handle(app, call, held, report, log, heard);
+      })
       .menu([](App&) -> Result<Menu> {
         auto item = make_menu_item("test.key", "Key", true, "CmdOrCtrl+N");
         if (!item) return unexpected(item.error());
@@ -142,7 +205,8 @@ TEST(BridgeWindow, PageCallsReachTheHostAndBack) {
       {"batch", R"([["resolved", 1], ["resolved", 2], ["resolved", 3], ["rejected", "four"],
                    ["rejected", "Command nothing here not found"]])"},
       {"batch_requests", "2"},
-      {"batch_settled", "[1, 3, 4, 2, 0]"},
+      {"ready_while_held", R"("settled")"},
+      {"batch_settled", "[[1, 3, 4], [0, 2]]"},
       {"large_body_order", R"(["small", 67108864])"},
       {"undecodable_key", R"(["rejected", "Command \ufffd not found"])"},
       {"args_taken_at_call", R"(["resolved", "before"])"},

@@ -70,6 +70,10 @@ TEST(CallBody, AReadErrorMidWayIsAFailureWithItsText) {
 
 // In a child whose address space ends not far beyond what it holds.
 TEST(CallBody, NoMemoryForTheBodyIsAFailureWithThatText) {
+#if defined(__SANITIZE_ADDRESS__)
+  // ASan's operator new ends the process when it runs out, by design.
+  GTEST_SKIP() << "AddressSanitizer does not let operator new throw";
+#endif
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {

@@ -93,13 +93,13 @@ class FsCommandsTest : public testing::Test {
     chosen->add_opened_folder(root / "data");
   }
 
-  Result<json> run(FsCommands& commands, std::string command, json args,
+  Result<json> run(FsCommands& on, std::string command, json args,
                    std::string page = "main") {
     Invoke call;
     call.command = std::move(command);
     call.payload = json::parse(args.dump());  // as the bridge reads it: numbers unsigned
     call.window_label = call.webview_label = std::move(page);
-    auto work = commands.prepare(call, scopes);
+    auto work = on.prepare(call, scopes);
     if (!work) return unexpected(std::move(work).error());
     return (*work)();
   }

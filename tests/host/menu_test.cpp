@@ -4,6 +4,7 @@
 
 #include "host/menu.h"
 #include "lib/menu.h"
+#include "lib/version.h"
 
 namespace tavlora {
 namespace {
@@ -58,7 +59,7 @@ TEST(BuildMenu, HasTheFiveSubmenusWithTheirItemsInOrder) {
       {"Window", {"predefined Minimize|(host's text)", "predefined Maximize|(host's text)"}},
       {"Help",
        {"help.documentation|Documentation|none",
-        "predefined About|About Tavlora|Tavlora 0.1.0"}},
+        "predefined About|About Tavlora|Tavlora " + std::string(version_text)}},
   };
   ASSERT_EQ(menu->submenus.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {

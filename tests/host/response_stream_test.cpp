@@ -11,7 +11,7 @@ namespace tavlora::host::gtk {
 namespace {
 
 struct Reader {
-  Reader(GInputStream* stream, GMainLoop* loop) : stream(stream), loop(loop) {}
+  Reader(GInputStream* read_from, GMainLoop* run_in) : stream(read_from), loop(run_in) {}
 
   GInputStream* stream;
   GMainLoop* loop;

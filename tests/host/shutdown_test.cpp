@@ -1,11 +1,9 @@
 // The whole program, run in this process: when its window closes while
 // requests are still in flight, run_app returns (the process is not ended
 // under it) with the exit code 0, and no thread it started is left to run
-// into static destruction. Needs a display (Xvfb) and a session bus.
+// into static destruction. Needs a display and a session bus (see
+// window_test_main.cpp).
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,11 +12,14 @@
 #include <string>
 
 #include "frontend_assets.h"
-#include "harness/private_network.h"
 #include "lib/run_app.h"
+#include "loopback_server.h"
 
 namespace tavlora {
 namespace {
+
+using loopback::RawResponse;
+using loopback::RecordedRequest;
 
 bool run_app_returned = false;
 
@@ -40,32 +41,31 @@ int threads_of_our_own() {
   return count;
 }
 
-// The page's server, 127.0.0.1:8000, in a network of this process's own:
-// connections are taken in by the system but never accepted, so requests
-// stay in flight.
-int listen_without_answering() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(8000);
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      ::listen(fd, 16) != 0)
-    return -1;
-  return fd;
-}
-
 TEST(Shutdown, RunAppReturnsWithEveryThreadItStartedJoined) {
-  ASSERT_EQ(e2e::enter_private_network(), "");
-  const int server = listen_without_answering();
-  ASSERT_GE(server, 0);
+  // The page's requests to never/ get a head and then no body, so they stay
+  // in flight; held/ tells the page how many there are, and it closes the
+  // window once both are.
+  loopback::LoopbackServer server;
+  const auto held = [&server] {
+    return server.requests_to("/never/1/").size() + server.requests_to("/never/2/").size();
+  };
+  const auto stall = [](const RecordedRequest&) {
+    auto response = RawResponse::text(200, "never sent", "application/json");
+    response.stall_body = true;
+    return response;
+  };
+  server.on("/never/1/", stall);
+  server.on("/never/2/", stall);
+  server.on("/held/", [&held](const RecordedRequest&) {
+    return RawResponse::text(200, std::to_string(held()), "application/json");
+  });
   std::atexit(fail_if_ended_early);
 
-  const int code = run_app(embedded::frontend_assets());
+  const int code = run_app(embedded::frontend_assets(), "server=" + server.url(""));
   run_app_returned = true;
   EXPECT_EQ(code, 0);
   EXPECT_EQ(threads_of_our_own(), 0);
-  ::close(server);
+  EXPECT_EQ(held(), 2u) << "the window closed before both requests were in flight";
 }
 
 }  // namespace

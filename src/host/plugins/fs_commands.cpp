@@ -109,19 +109,19 @@ Result<Work> on_path(const std::shared_ptr<const Rules>& rules, const Invoke& ca
   return Work([rules, path = std::move(*path), act] { return act(*rules, path); });
 }
 
-Result<Work> exists(const std::shared_ptr<const Rules>& rules,
+Result<Work> exists(const std::shared_ptr<const Rules>& shared_rules,
                     const std::shared_ptr<TextLineReaders>&, const Invoke& call) {
-  return on_path(rules, call, [](const Rules& rules, const std::string& path) -> Result<json> {
+  return on_path(shared_rules, call, [](const Rules& rules, const std::string& path) -> Result<json> {
     auto resolved = reach(rules, path, PathUse::read);
     if (!resolved) return unexpected(std::move(resolved).error());
     return json(resolved->exists);
   });
 }
 
-Result<Work> make_directory(const std::shared_ptr<const Rules>& rules,
+Result<Work> make_directory(const std::shared_ptr<const Rules>& shared_rules,
                             const std::shared_ptr<TextLineReaders>&, const Invoke& call) {
   const bool recursive = recursive_option(call);
-  return on_path(rules, call, [recursive](const Rules& rules, const std::string& path) -> Result<json> {
+  const auto make = [recursive](const Rules& rules, const std::string& path) -> Result<json> {
     auto resolved = reach(rules, path, PathUse::make_folder);
     if (!resolved) return unexpected(std::move(resolved).error());
     std::error_code error;
@@ -130,30 +130,31 @@ Result<Work> make_directory(const std::shared_ptr<const Rules>& rules,
     if (!error && !made) error = std::make_error_code(std::errc::file_exists);
     if (error) return unexpected(failure_text("cannot create", path, error.message()));
     return json();
-  });
+  };
+  return on_path(shared_rules, call, make);
 }
 
-Result<Work> read_directory(const std::shared_ptr<const Rules>& rules,
+Result<Work> read_directory(const std::shared_ptr<const Rules>& shared_rules,
                             const std::shared_ptr<TextLineReaders>&, const Invoke& call) {
-  return on_path(rules, call, [](const Rules& rules, const std::string& path) -> Result<json> {
+  return on_path(shared_rules, call, [](const Rules& rules, const std::string& path) -> Result<json> {
     auto resolved = reach_existing(rules, path);
     if (!resolved) return unexpected(std::move(resolved).error());
     return directory_entries(resolved->path, path);
   });
 }
 
-Result<Work> read_file(const std::shared_ptr<const Rules>& rules,
+Result<Work> read_file(const std::shared_ptr<const Rules>& shared_rules,
                        const std::shared_ptr<TextLineReaders>&, const Invoke& call) {
-  return on_path(rules, call, [](const Rules& rules, const std::string& path) -> Result<json> {
+  return on_path(shared_rules, call, [](const Rules& rules, const std::string& path) -> Result<json> {
     auto bytes = read_bytes(rules, path);
     if (!bytes) return unexpected(std::move(bytes).error());
     return json(std::vector<std::uint8_t>(bytes->begin(), bytes->end()));
   });
 }
 
-Result<Work> read_text_file(const std::shared_ptr<const Rules>& rules,
+Result<Work> read_text_file(const std::shared_ptr<const Rules>& shared_rules,
                             const std::shared_ptr<TextLineReaders>&, const Invoke& call) {
-  return on_path(rules, call, [](const Rules& rules, const std::string& path) -> Result<json> {
+  return on_path(shared_rules, call, [](const Rules& rules, const std::string& path) -> Result<json> {
     auto bytes = read_bytes(rules, path);
     if (!bytes) return unexpected(std::move(bytes).error());
     return json(decode_utf8_lossy(*bytes));

@@ -87,7 +87,10 @@ void append_ipv4(std::string& out, std::uint32_t address) {
 std::optional<Ipv6Address> parse_ipv6(std::string_view input) {
   Ipv6Address address{};
   int piece = 0;
-  int compress = -1;
+  int compress = -1;  // the piece after "::", if any
+  auto piece_at = [&address](int i) -> std::uint16_t& {
+    return address[static_cast<std::size_t>(i)];
+  };
   std::size_t p = 0;
   auto at = [&](std::size_t i) { return i < input.size() ? input[i] : '\0'; };
   if (at(p) == ':') {
@@ -138,7 +141,7 @@ std::optional<Ipv6Address> parse_ipv6(std::string_view input) {
           if (ipv4_piece > 255) return std::nullopt;
           ++p;
         }
-        address[piece] = static_cast<std::uint16_t>(address[piece] * 0x100 + ipv4_piece);
+        piece_at(piece) = static_cast<std::uint16_t>(piece_at(piece) * 0x100 + ipv4_piece);
         ++numbers_seen;
         if (numbers_seen == 2 || numbers_seen == 4) ++piece;
       }
@@ -151,13 +154,13 @@ std::optional<Ipv6Address> parse_ipv6(std::string_view input) {
     } else if (p < input.size()) {
       return std::nullopt;
     }
-    address[piece++] = static_cast<std::uint16_t>(value);
+    piece_at(piece++) = static_cast<std::uint16_t>(value);
   }
   if (compress != -1) {
     int swaps = piece - compress;
     piece = 7;
     while (piece != 0 && swaps > 0) {
-      std::swap(address[piece], address[compress + swaps - 1]);
+      std::swap(piece_at(piece), piece_at(compress + swaps - 1));
       --piece;
       --swaps;
     }
@@ -168,15 +171,16 @@ std::optional<Ipv6Address> parse_ipv6(std::string_view input) {
 }
 
 void append_ipv6(std::string& out, const Ipv6Address& address) {
+  auto piece_at = [&address](int i) { return address[static_cast<std::size_t>(i)]; };
   int compress = -1;
   int best = 1;  // a run must be longer than one piece
   for (int i = 0; i < 8;) {
-    if (address[i] != 0) {
+    if (piece_at(i) != 0) {
       ++i;
       continue;
     }
     int j = i;
-    while (j < 8 && address[j] == 0) ++j;
+    while (j < 8 && piece_at(j) == 0) ++j;
     if (j - i > best) {
       best = j - i;
       compress = i;
@@ -190,7 +194,7 @@ void append_ipv6(std::string& out, const Ipv6Address& address) {
       i += best - 1;
       continue;
     }
-    unsigned v = address[i];
+    unsigned v = piece_at(i);
     bool started = false;
     for (int shift = 12; shift >= 0; shift -= 4) {
       unsigned digit = (v >> shift) & 0xF;

@@ -13,7 +13,7 @@ constexpr std::array<std::uint8_t, 256> make_table() {
   auto add = [&t](std::string_view chars, std::uint8_t sets) {
     for (char c : chars) t[static_cast<unsigned char>(c)] |= sets;
   };
-  for (int b = 0; b < 256; ++b) {
+  for (std::size_t b = 0; b < t.size(); ++b) {
     if (b < 0x20 || b > 0x7E) t[b] = 0xFF;
   }
   // The query set grows into the path set, and that into the userinfo set.

@@ -1,5 +1,7 @@
 #include "app_case.h"
 
+#include <gtest/gtest.h>
+
 #include <stdexcept>
 
 namespace tavlora::e2e {
@@ -22,7 +24,19 @@ std::string join_lines(const std::vector<std::string>& lines) {
 AppCase::AppCase()
     : display_(started(VirtualDisplay::start(home_))),
       bus_(started(SessionBus::start(home_))),
-      server_(TAVLORA_E2E_REPORT_PORT, TAVLORA_E2E_SITE_DIR) {}
+      server_(TAVLORA_E2E_SITE_DIR) {}
+
+AppCase::~AppCase() {
+  if (!app_) return;
+  app_->stop();  // nothing more if the case has stopped it
+  const auto text = standard_error();
+  for (const char* report : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error: "}) {
+    if (text.find(report) != std::string::npos) {
+      ADD_FAILURE() << "the program's sanitizers reported:\n" << text;
+      return;
+    }
+  }
+}
 
 void AppCase::start_window_manager() {
   window_manager_.emplace(started(WindowManager::start(home_, display_)));
@@ -30,6 +44,7 @@ void AppCase::start_window_manager() {
 
 void AppCase::launch(const std::vector<std::string>& overrides) {
   auto env = session_environment(home_, display_, bus_);
+  env.push_back(std::string(kServerVariable) + "=" + server_.url(""));
   for (const auto& entry : overrides) {
     const auto name = entry.substr(0, entry.find('=') + 1);
     std::erase_if(env, [&](const std::string& e) { return e.starts_with(name); });

@@ -11,6 +11,7 @@
 
 #include "child_process.h"
 #include "desktop_session.h"
+#include "page_server.h"
 #include "report_server.h"
 #include "x_screen.h"
 
@@ -28,13 +29,15 @@ struct AppOutcome {
 class AppCase {
  public:
   AppCase();
+  // Ends the program and fails the case if a sanitizer reported in it.
+  ~AppCase();
   AppCase(const AppCase&) = delete;
   AppCase& operator=(const AppCase&) = delete;
 
   // Puts a window manager on the case's display; before launch.
   void start_window_manager();
-  // Starts the test program; `overrides` replace or add "NAME=value" entries
-  // of its environment.
+  // Starts the test program, telling it the report server's address;
+  // `overrides` replace or add "NAME=value" entries of its environment.
   void launch(const std::vector<std::string>& overrides = {});
   // The report of the page with this role; fails the case with what the
   // server saw when none comes in time.

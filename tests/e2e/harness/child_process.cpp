@@ -104,6 +104,8 @@ std::optional<ExitStatus> ChildProcess::wait_for_exit(std::chrono::milliseconds 
 }
 
 ExitStatus ChildProcess::stop() {
+  // Stopped before: -pid_ would now name process 1.
+  if (pid_ <= 0) return status_.value_or(ExitStatus{});
   // The group outlives its leader when the leader has left helpers behind.
   kill(-pid_, SIGTERM);
   if (!wait_for_exit(2s)) {

@@ -45,7 +45,8 @@ class ChildProcess {
   // The status once the process has ended within `timeout`, else nothing.
   std::optional<ExitStatus> wait_for_exit(std::chrono::milliseconds timeout);
   // Ends the process group (SIGTERM, then SIGKILL) and reaps the process.
-  // The status is the one it had if it had already ended by itself.
+  // The status is the one it had if it had already ended by itself; a
+  // second stop only returns it again.
   ExitStatus stop();
 
  private:

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <thread>
@@ -130,6 +131,10 @@ std::vector<std::string> session_environment(const PrivateHome& home,
                             "WEBKIT_DISABLE_COMPOSITING_MODE=1",
                             "WEBKIT_DISABLE_DMABUF_RENDERER=1",
                         });
+  // A run under the sanitizers sets them for the programs it starts too.
+  for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
+    if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
+  }
   return env;
 }
 

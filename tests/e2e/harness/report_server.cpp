@@ -75,22 +75,22 @@ bool read_request(int fd, const std::atomic<bool>& stopping, std::string& raw,
 
 }  // namespace
 
-ReportServer::ReportServer(std::uint16_t port, std::string site_dir)
-    : port_(port), site_dir_(std::move(site_dir)) {
+ReportServer::ReportServer(std::string site_dir) : site_dir_(std::move(site_dir)) {
   listen_fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  int on = 1;
-  setsockopt(listen_fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
   sockaddr_in address{};
   address.sin_family = AF_INET;
-  address.sin_port = htons(port_);
+  address.sin_port = 0;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (bind(listen_fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      listen(listen_fd_, 64) != 0) {
+  socklen_t length = sizeof address;
+  if (listen_fd_ < 0 ||
+      bind(listen_fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      listen(listen_fd_, 64) != 0 ||
+      getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
     const std::string error = std::strerror(errno);
-    close(listen_fd_);
-    throw std::runtime_error("report server cannot listen on port " + std::to_string(port_) +
-                             ": " + error);
+    if (listen_fd_ >= 0) close(listen_fd_);
+    throw std::runtime_error("report server cannot listen on 127.0.0.1: " + error);
   }
+  port_ = ntohs(address.sin_port);
   acceptor_ = std::thread([this] { accept_loop(); });
 }
 

@@ -20,9 +20,9 @@ namespace tavlora::e2e {
 
 class ReportServer {
  public:
-  // Listens on 127.0.0.1:`port`; throws when it cannot. Paths under /site/
-  // are served from `site_dir`.
-  ReportServer(std::uint16_t port, std::string site_dir);
+  // Listens on 127.0.0.1 at a port the system picks; throws when it cannot.
+  // Paths under /site/ are served from `site_dir`.
+  explicit ReportServer(std::string site_dir);
   ~ReportServer();
   ReportServer(const ReportServer&) = delete;
   ReportServer& operator=(const ReportServer&) = delete;
@@ -52,7 +52,7 @@ class ReportServer {
   void serve(int fd);
   Response answer(const Request& request);
 
-  std::uint16_t port_;
+  std::uint16_t port_ = 0;
   std::string site_dir_;
   int listen_fd_ = -1;
   std::atomic<bool> stopping_{false};

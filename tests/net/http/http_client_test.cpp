@@ -269,10 +269,6 @@ TEST_F(HttpClientTest, AResponseFieldNameThatIsNoTokenIsAMalformedResponse) {
 TEST_F(HttpClientTest, BodyCutShortAfterTheHeadIsAResponseWithFailedBody) {
   // Announced sizes no memory can hold must not bring the client down.
   for (std::size_t announced : {std::size_t{1000}, std::size_t{1} << 50, std::size_t{9'000'000'000'000'000'000u}}) {
-#if defined(__SANITIZE_THREAD__)
-    // ThreadSanitizer's allocator aborts on such sizes where the plain one throws.
-    if (announced > std::size_t{1} << 40) continue;
-#endif
     server.on("/cut", [announced](const RecordedRequest&) {
       RawResponse r = RawResponse::cut_short("only part", announced);
       r.header_lines.push_back("Set-Cookie: kept=1");
