@@ -3,6 +3,7 @@
 #include <deque>
 #include <functional>
 
+#include "../api/temp_dir.h"
 #include "call_fixture.h"
 #include "host/platform.h"
 #include "lib/dispatch_command.h"
@@ -31,8 +32,7 @@ class HeldTasks final : public Executor {
 class DispatchCommand : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto created = api::ApiState::create(std::filesystem::path(::testing::TempDir()) / "dispatch",
-                                         "org.tavlora.desktop");
+    auto created = api::ApiState::create(folder.path(), "org.tavlora.desktop");
     ASSERT_TRUE(created.has_value()) << created.error();
     state = *created;
   }
@@ -41,6 +41,7 @@ class DispatchCommand : public ::testing::Test {
     return {[this] { return state; }, tasks};
   }
 
+  api::testing_support::TempDir folder;
   std::shared_ptr<api::ApiState> state;
   HeldTasks tasks;
 };

@@ -19,7 +19,7 @@ TEST(CommandLine, IsWhatTheProcessWasStartedWith) {
   const std::vector<std::string> started_with = {
       "any name",  "plain",     "with blanks", "say \"hi\"",    "'single'",    "",
       "ünïcödé ✓", "tab\there", "line\nbreak", "back\\slash\\", "--flag=value"};
-  const auto file = std::filesystem::path(testing::TempDir()) / "command_line_linux";
+  const auto file = command_line_file();
   std::filesystem::remove(file);
   ASSERT_EQ(::setenv(write_command_line_variable, file.c_str(), 1), 0);
 
@@ -36,6 +36,7 @@ TEST(CommandLine, IsWhatTheProcessWasStartedWith) {
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 
   EXPECT_EQ(written_arguments(file), started_with);
+  std::filesystem::remove(file);
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ TEST(CommandLine, IsSplitByWindowsRules) {
       {LR"(C:\dir\ "C:\dir name\\" a"b c"d \\\"x)",
        {R"(C:\dir\)", R"(C:\dir name\)", "ab cd", R"(\"x)"}},
   };
-  const auto file = std::filesystem::path(testing::TempDir()) / "command_line_windows";
+  const auto file = command_line_file();
   for (const auto& c : cases) {
     SCOPED_TRACE(utf8_from_utf16(c.line));
     std::filesystem::remove(file);
@@ -60,6 +60,7 @@ TEST(CommandLine, IsSplitByWindowsRules) {
     expected.insert(expected.end(), c.arguments.begin(), c.arguments.end());
     EXPECT_EQ(written_arguments(file), expected);
   }
+  std::filesystem::remove(file);
 }
 
 }  // namespace
