@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <fstream>
 
@@ -18,6 +19,13 @@ using nlohmann::json;
 
 std::string state_file(const AppCase& app) {
   return app.home().path("config") + "/org.tavlora.desktop/.window-state.json";
+}
+
+// No process has this id: ids stay below the system's maximum.
+long ended_pid() {
+  long max = 0;
+  std::ifstream("/proc/sys/kernel/pid_max") >> max;
+  return max;
 }
 
 json read_json(const std::string& path) {
@@ -75,9 +83,17 @@ TEST(WindowState, ARestartComesBackWithTheSavedSizeAndPlace) {
                                    {"decorated", false}, {"fullscreen", false}}}};
     std::filesystem::create_directories(app.home().path("config") + "/org.tavlora.desktop");
     std::ofstream(state_file(app)) << before.dump();
+    // Left by a save whose process ended before its rename, and by one of
+    // a process that still runs (this test's).
+    const std::string ended_save = state_file(app) + ".tmp-" + std::to_string(ended_pid()) + "-0";
+    const std::string running_save = state_file(app) + ".tmp-" + std::to_string(::getpid()) + "-0";
+    std::ofstream(ended_save) << "{";
+    std::ofstream(running_save) << "{";
 
     WindowGeometry seen;
     const json after = run_and_close(app, &seen);
+    EXPECT_FALSE(std::filesystem::exists(ended_save));
+    EXPECT_TRUE(std::filesystem::exists(running_save));
     EXPECT_EQ(seen.x, c.expected_x);
     EXPECT_EQ(seen.y, c.expected_y);
     EXPECT_EQ(seen.width, 1100);

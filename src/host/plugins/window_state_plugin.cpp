@@ -8,6 +8,7 @@
 #include "host/plugins/window_state_file.h"
 #include "host/plugins/window_state_restore.h"
 #include "os/user_folders.h"
+#include "support/whole_file.h"
 
 namespace tavlora::host {
 namespace {
@@ -87,6 +88,8 @@ class WindowStatePlugin final : public Plugin {
     tracker_->file =
         window_state_path(os::user_folders().config, app.context().config.identifier);
     tracker_->states = load_window_states(tracker_->file);
+    // What saves ended by a crash or a kill left before their rename.
+    remove_stale_temporaries(tracker_->file);
     return {};
   }
 
